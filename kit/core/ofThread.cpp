@@ -1,0 +1,80 @@
+#include "ofThread.h"
+
+#include <chrono>
+
+#include "ofLog.h"
+
+ofThread::ofThread() = default;
+
+ofThread::~ofThread() {
+    waitForThread(true);
+    // A thread that did not end in time is still using this object: wait for it rather than free it.
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (thread_.joinable()) thread_.detach();
+}
+
+void ofThread::startThread(bool blocking, bool verbose) {
+    if (thread_.joinable()) {
+        if (!isThreadDone()) {
+            ofLogError("ofThread") << "startThread: " << name_ << " is still running";
+            return;
+        }
+        thread_.join();
+    }
+    blocking_ = blocking;
+    verbose_ = verbose;
+    {
+        std::lock_guard<std::mutex> g(doneMutex_);
+        done_ = false;
+    }
+    running_ = true;
+    if (verbose) ofLogVerbose("ofThread") << "starting thread " << name_;
+    thread_ = std::thread([this] { run(); });
+}
+
+void ofThread::run() {
+    threadedFunction();
+    running_ = false;
+    if (verbose_) ofLogVerbose("ofThread") << "thread " << name_ << " finished";
+    {
+        std::lock_guard<std::mutex> g(doneMutex_);
+        done_ = true;
+    }
+    doneCv_.notify_all();
+}
+
+void ofThread::threadedFunction() {}
+
+bool ofThread::isThreadRunning() const { return running_; }
+
+bool ofThread::isThreadDone() const {
+    std::lock_guard<std::mutex> g(doneMutex_);
+    return done_;
+}
+
+void ofThread::stopThread() { running_ = false; }
+
+void ofThread::waitForThread(bool stop) {
+    if (!thread_.joinable()) return;
+    if (stop) running_ = false;
+    if (thread_.get_id() == std::this_thread::get_id()) return;  // a thread cannot join itself
+    std::unique_lock<std::mutex> g(doneMutex_);
+    if (!doneCv_.wait_for(g, std::chrono::seconds(10), [this] { return done_; })) {
+        ofLogError("ofThread") << "unable to end/join thread " << name_;
+        return;
+    }
+    g.unlock();
+    thread_.join();
+}
+
+bool ofThread::lock() {
+    if (blocking_) {
+        mutex.lock();
+        return true;
+    }
+    return mutex.try_lock();
+}
+
+void ofThread::unlock() { mutex.unlock(); }
+
+std::thread::id ofThread::getThreadId() const { return thread_.get_id(); }
