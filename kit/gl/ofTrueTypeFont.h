@@ -2,7 +2,12 @@
 // A family name such as "sans-serif" is resolved with fontconfig as the desktop resolves it. Metrics are
 // the same with every renderer (the recording renderer records the text instead of drawing it).
 // drawString's y is the baseline of the first line; a newline moves down one line height and back to x.
-// Main thread for drawing; measuring is safe anywhere.
+// Sizes are points at 72 dpi unless a dpi is given, so by default the size is the em size in pixels.
+// Letter spacing multiplies every advance (1 = the font's own); the line height starts as the font's own.
+// Text is UTF-8; characters outside the loaded set (printable ASCII, plus Latin-1 with the full
+// character set) are left out. Copies are independent; they share the rendered glyphs.
+// Main thread for loading and drawing (drawing creates the atlas texture in the current renderer);
+// measuring a loaded font is safe on any thread.
 #pragma once
 
 #include <memory>
@@ -14,11 +19,16 @@ class ofTrueTypeFont {
 public:
     ofTrueTypeFont();
     ~ofTrueTypeFont();
-    ofTrueTypeFont(const ofTrueTypeFont&) = default;
-    ofTrueTypeFont& operator=(const ofTrueTypeFont&) = default;
+    ofTrueTypeFont(const ofTrueTypeFont& other);
+    ofTrueTypeFont& operator=(const ofTrueTypeFont& other);
 
+    // Loads a family (resolved with fontconfig) or a font file at fontsize points; dpi 0 means 72.
+    // Contours are not made (makeContours and simplifyAmt are accepted and ignored). Returns false, logs an
+    // error and leaves the font unloaded when no font can be read.
     bool loadFont(std::string filename, int fontsize, bool bAntiAliased = true, bool bFullCharacterSet = false,
                   bool makeContours = false, float simplifyAmt = 0.3f, int dpi = 0);
+    // The font file in use ("" when not loaded).
+    std::string getFontFile() const;
     bool isLoaded() const;
     std::string getFontName() const;  // the name it was loaded with
     int getSize() const;
@@ -27,14 +37,16 @@ public:
     float getLineHeight() const;
     void setLetterSpacing(float spacing);
     float getLetterSpacing() const;
-    // Distance from the baseline to the top of the tallest glyph, and below it.
+    // The font's ascender (above the baseline) and descender (below it, positive), in pixels.
     float getAscenderHeight() const;
     float getDescenderHeight() const;
 
     float stringWidth(const std::string& s) const;
     float stringHeight(const std::string& s) const;
-    // The box the text covers when drawn at (x, y); for several lines, the widest line's width.
+    // The box the text covers when drawn at (x, y): from x over the widest line's advance (blanks count),
+    // from the first line's ascender to the last line's descender. Empty text: (x, y, 0, 0).
     ofRectangle getStringBoundingBox(const std::string& s, float x, float y) const;
+    // Hands the text to the current renderer as one ofTextRun at (x, y) plus the current translation.
     void drawString(const std::string& s, float x, float y) const;
 
     struct Impl;
