@@ -47,6 +47,11 @@ public:
     // An event's listeners belong to that event object: copies start without listeners.
     ofEvent(const ofEvent&) : ofEvent() {}
     ofEvent& operator=(const ofEvent&) { return *this; }
+    // An event destroyed during its own delivery calls none of its remaining listeners.
+    ~ofEvent() {
+        std::lock_guard<std::mutex> g(mutex_);
+        for (auto& e : entries_) e.alive->store(false);
+    }
 
     // Adds a listener; a listener with the same key that is already registered is not added twice.
     void add(const ofListenerKey& key, Function fn, int priority) {
