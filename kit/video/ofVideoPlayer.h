@@ -1,6 +1,11 @@
 // ofVideoPlayer: the display player. A shared handle: copies hold the same movie, so a seek or a step
-// through one moves what every copy shows. Decodes like ofQTKitPlayer (frame-exact, synchronous) and draws
-// its current frame into a rectangle, uploading the texture on the main thread only.
+// through one moves what every copy shows, and closing one closes it for all. Decodes like ofQTKitPlayer
+// (frame-exact, synchronous, lazy: a frame is decoded when its pixels are read or it is drawn) and
+// draws its current frame into a rectangle.
+// Supports what ofQTKitPlayer supports; not sound (setVolume only keeps the value) nor rotation metadata
+// (frames are drawn as decoded).
+// Threads: the movie is used by one thread at a time; draw() and everything touching the texture run on
+// the main thread only.
 #pragma once
 
 #include <memory>
@@ -16,11 +21,17 @@ public:
     ofVideoPlayer(const ofVideoPlayer&) = default;
     ofVideoPlayer& operator=(const ofVideoPlayer&) = default;
 
+    // Any thread that owns the movie (the main thread for the display player):
+
+    // Closes the shared movie, then opens path in it for every copy. False (and one kit error line) when
+    // the file holds no decodable video.
     bool loadMovie(std::string path);
     bool isLoaded() const;
+    // Both release the movie, the decoder and the texture, for every copy.
     void close();
     void closeMovie();
 
+    // Playing state only: it is kept and reported, and moves nothing.
     void play();
     void stop();
     void setPaused(bool paused);
@@ -28,11 +39,13 @@ public:
     bool isPlaying() const;
     void setVolume(float volume);
 
+    // As ofQTKitPlayer: positioning takes effect at update(); positions lie in 0 .. frame count.
     void setFrame(int frame);
     void nextFrame();
     void previousFrame();
     void firstFrame();
     void update();
+    // True when the last update() followed positioning and the current frame decoded.
     bool isFrameNew();
 
     int getCurrentFrame() const;
@@ -44,8 +57,10 @@ public:
     unsigned char* getPixels() override;
     ofPixels& getPixelsRef() override;
 
-    // Draws the current frame stretched over the rectangle (main thread; uploads the texture when the
-    // frame changed). Draws nothing while no frame is available.
+    // Main thread only:
+
+    // Draws the current frame stretched over the rectangle (uploads the texture when the frame changed).
+    // Draws nothing while no frame is available.
     void draw(const ofRectangle& r);
     void draw(float x, float y, float w, float h);
 
