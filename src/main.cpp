@@ -1,6 +1,10 @@
-#include <cstdio>
+// The program: one window of 1024 x 768 pixels and the one loop studio in it.
+#include "ofApp.h"
+#include "ofMain.h"
 
 int main() {
-    std::puts("kelvora: the window backend is not built yet");
-    return 1;
+    ofSetupOpenGL(1024, 768, OF_WINDOW);
+    // The kit takes the application over and destroys it when its frame loop has ended.
+    ofRunApp(new ofApp());
+    return 0;
 }

@@ -27,6 +27,8 @@
 
 class ofApp : public ofBaseApp {
 public:
+    // Joins the worker and frees what the members point to: the remaining thumbnails, both panels and the
+    // GIF encoders (each waits for a save still being written).
     ~ofApp() override;
 
     // Handlers called by the kit on the main thread.
@@ -148,4 +150,12 @@ public:
     // thread when it applies a finished save; guarded by gifFailureMutex.
     std::mutex gifFailureMutex;
     std::vector<std::string> gifFailures;
+
+    // Loop list texts written by the take-over, deletion and the page buttons: the loop count text for
+    // count loops, and the page text for pageLoopNumbers (main thread; no lock taken).
+    void setLoopCountText(int count);
+    void setLoopPageText();
+    // True when no worker run is active and no found loop waits to be taken over; joins a run whose
+    // thread has ended (main thread, without the lock).
+    bool isWorkerIdle();
 };

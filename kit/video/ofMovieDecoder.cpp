@@ -172,12 +172,12 @@ bool ofMovieDecoder::buildIndex(std::string& error) {
         for (int i = from; i < index_.size(); ++i) gone[static_cast<size_t>(i)] = true;
         seekTo(from);
         for (;;) {
-            int r = avcodec_receive_frame(codec_, frame_);
-            if (r == 0) {
+            const int got = avcodec_receive_frame(codec_, frame_);
+            if (got == 0) {
                 const int n = frameNumber(frame_, true);
                 if (n >= 0) gone[static_cast<size_t>(n)] = false;
                 av_frame_unref(frame_);
-            } else if (r == AVERROR_EOF || !feed()) {
+            } else if (got == AVERROR_EOF || !feed()) {
                 break;
             }
         }
@@ -269,11 +269,14 @@ bool ofMovieDecoder::feed() {
 
 int ofMovieDecoder::frameNumber(const AVFrame* f, bool exact) const {
     if (!index_.hasPresentationTimes()) return nextNumber_ < index_.size() ? nextNumber_ : -1;
-    int64_t ts = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE) return exact ? -1 : nextNumber_;
-    int n = index_.frameAt(ts);
+    // A frame with its packet's timestamp is the index's frame of that time, or none of its frames (a
+    // frame the index left out). Without one, FFmpeg's guess places it, and failing that its order.
+    const bool own = f->pts != AV_NOPTS_VALUE;
+    const int64_t ts = own ? f->pts : f->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) return exact || nextNumber_ >= index_.size() ? -1 : nextNumber_;
+    const int n = index_.frameAt(ts);
     if (n < 0 || n >= index_.size()) return -1;
-    return !exact || index_.frame(n).pts == ts ? n : -1;
+    return (own || exact) && index_.frame(n).pts != ts ? -1 : n;
 }
 
 int ofMovieDecoder::decode(int i, ofPixels& rgb) {

@@ -1,0 +1,241 @@
+#include "studio_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+
+#include "kelvoraCompare.h"
+#include "kelvoraThread.h"
+#include "ofQTKitPlayer.h"
+
+namespace {
+void fill(unsigned char* rgb, int w, int h, const std::function<cv::Vec3b(int x, int y)>& colour) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            cv::Vec3b c = colour(x, y);
+            unsigned char* p = rgb + 3 * (y * w + x);
+            p[0] = c[0], p[1] = c[1], p[2] = c[2];
+        }
+}
+
+// Two grey halves, with a small disc going round a circle once every period frames (none when period is 0).
+cv::Vec3b halvesScene(int n, int period, int x, int y) {
+    if (period > 0) {
+        const double a = 2 * M_PI * (n % period) / period;
+        const double cx = 80 + 35 * std::cos(a), cy = 60 + 30 * std::sin(a);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 5 * 5) return cv::Vec3b(250, 230, 40);
+    }
+    return x < 80 ? cv::Vec3b(200, 200, 200) : cv::Vec3b(60, 60, 60);
+}
+
+// Vertical bars moving right, one bar pair every period frames, scaled by brightness.
+cv::Vec3b barScene(int n, int period, double brightness, int x, int) {
+    const int phase = (x + (n % period) * 32 / period) % 32;
+    const unsigned char v = phase < 16 ? 220 : 50;
+    return cv::Vec3b(static_cast<unsigned char>(v * brightness), static_cast<unsigned char>(v * brightness * 0.6),
+                     static_cast<unsigned char>(120 * brightness));
+}
+
+void paintContent(int n, unsigned char* rgb, int w, int h) {
+    if (n < 42)
+        fill(rgb, w, h, [n](int x, int y) { return halvesScene(n, 12, x, y); });
+    else if (n < 60)
+        fill(rgb, w, h, [](int x, int y) { return halvesScene(0, 0, x, y); });
+    else if (n < 84)
+        fill(rgb, w, h, [n](int x, int y) { return barScene(n, 8, 1.0, x, y); });
+    else
+        fill(rgb, w, h, [n](int x, int y) { return barScene(n, 8, 1.0 - (n - 83) / 12.0, x, y); });
+}
+
+std::map<std::string, std::string>& videoCache() {
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+}  // namespace
+
+std::string numberedVideo(int frames, const std::string& fps) {
+    const std::string key = "numbered-" + std::to_string(frames) + "-" + fps;
+    auto& cache = videoCache();
+    if (!cache.count(key)) {
+        ofTestVideoSpec spec;
+        spec.frames = frames;
+        spec.fps = fps;
+        cache[key] = ofMakeTestVideo(spec, ofTestTempDir() + "/" + key + ".mp4");
+    }
+    return cache[key];
+}
+
+int contentVideoFrames() { return 96; }
+
+std::string contentVideo() {
+    auto& cache = videoCache();
+    if (!cache.count("content")) {
+        ofTestVideoSpec spec;
+        spec.frames = contentVideoFrames();
+        spec.painter = paintContent;
+        cache["content"] = ofMakeTestVideo(spec, ofTestTempDir() + "/content.mp4");
+    }
+    return cache["content"];
+}
+
+void beginStdout() { testing::internal::CaptureStdout(); }
+
+std::vector<std::string> endStdout() {
+    std::string text = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+Studio::Studio(const std::string& video) {
+    runner.dialogs().answerLoad(video);
+    runner.start(&app);
+    runner.step(2);
+}
+
+Studio::~Studio() { runner.finish(); }
+
+bool Studio::playPass(int maxFrames, const std::function<void()>& pace) {
+    runner.key(' ');
+    int frames = 0;
+    while (!app.reachedEnd && frames++ < maxFrames) {
+        runner.step();
+        if (pace) pace();
+    }
+    // The last run may still be going, and its loop waits for the take-over.
+    while ((!app.loopWorker.isThreadDone() || app.newLoopFound) && frames++ < maxFrames) {
+        runner.step();
+        if (pace) pace();
+    }
+    runner.step();
+    return app.reachedEnd && frames < maxFrames;
+}
+
+void Studio::clickCell(int i) {
+    const ofRectangle& r = app.thumbRects.at(i);
+    runner.click(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+void Studio::clickWidget(ofxUICanvas* panel, const std::string& name) {
+    for (ofxUIWidget* w : panel->getWidgets()) {
+        if (w->getName() != name || !w->takesInput()) continue;
+        const ofRectangle& p = panel->getRect();
+        const ofRectangle& r = w->getRect();
+        runner.click(p.x + r.x + r.width / 2, p.y + r.y + r.height / 2);
+        return;
+    }
+    ADD_FAILURE() << "no widget " << name;
+}
+
+void Studio::settle() {
+    for (int i = 0; i < 10000 && (!app.loopWorker.isThreadDone() || app.newLoopFound); ++i) runner.step();
+    runner.step();
+}
+
+int Studio::loopCount() {
+    app.loopWorker.lock();
+    const int n = static_cast<int>(app.loops.size());
+    app.loopWorker.unlock();
+    return n;
+}
+
+std::vector<int> Studio::bounds(int i) {
+    app.loopWorker.lock();
+    std::vector<int> b = app.loops.at(i);
+    app.loopWorker.unlock();
+    return b;
+}
+
+void addFakeLoop(ofApp& app, int first, int last, float match, cv::Mat start) {
+    if (start.empty()) start = cv::Mat(64, 64, CV_8UC1, cv::Scalar(0));
+    std::vector<ofImage*> thumbs;
+    std::vector<unsigned char> pixels(8 * 6 * 3, 90);
+    for (int f = first; f <= last; ++f) {
+        ofImage* thumb = new ofImage();
+        thumb->setFromPixels(pixels.data(), 8, 6, OF_IMAGE_COLOR, true);
+        thumbs.push_back(thumb);
+    }
+    app.loopWorker.lock();
+    app.loops.push_back({first, last});
+    app.loopFrameCounts.push_back(static_cast<int>(thumbs.size()));
+    app.loopFrames.push_back(thumbs);
+    app.loopMatches.push_back(match);
+    app.loopFrameIndex.push_back(0);
+    app.loopStartMats.push_back(start);
+    app.loopWorker.unlock();
+}
+
+std::ostream& operator<<(std::ostream& os, const expectedLoop& l) {
+    return os << "{" << l.first << ", " << l.last << ", " << l.match << "}";
+}
+
+std::vector<cv::Mat> compareFrames(const std::string& video) {
+    ofQTKitPlayer player;
+    player.loadMovie(video, OF_QTKIT_DECODE_PIXELS_ONLY);
+    player.setSynchronousSeeking(true);
+    player.setPaused(true);
+    player.setFrame(0);
+    player.update();
+    std::vector<cv::Mat> frames;
+    for (int f = 0; f < player.getTotalNumFrames(); ++f) {
+        frames.push_back(getCompareFrame(player));
+        player.nextFrame();
+        player.update();
+    }
+    return frames;
+}
+
+std::vector<expectedLoop> expectedPass(const std::string& video, const searchSettings& s,
+                                       std::vector<std::string>* removals) {
+    const std::vector<cv::Mat> frames = compareFrames(video);
+    const int n = static_cast<int>(frames.size());
+    ofQTKitPlayer player;
+    player.loadMovie(video, OF_QTKIT_DECODE_PIXELS_ONLY);
+    player.setSynchronousSeeking(true);
+    player.setPaused(true);
+
+    std::vector<std::vector<int>> loops;
+    std::vector<std::vector<ofImage*>> loopFrames;
+    std::vector<cv::Mat> loopStartMats;
+    std::vector<int> counts, indices;
+    std::vector<float> matches;
+    std::vector<cv::Mat> starts;
+    std::vector<expectedLoop> result;
+    kelvoraThread engine;
+    for (int first = 0; first < n; ++first) {
+        std::vector<cv::Mat> window(frames.begin() + first, frames.begin() + std::min(n, first + s.maxLoopLength));
+        engine.setup(&loops, &loopFrames, &loopStartMats, &counts, &indices, &matches, 8, 6, s.minLoopLength, first,
+                     &window, s.minMovement, s.maxMovement, s.matchPercent, s.useMinMovement, s.useMaxMovement,
+                     &player);
+        if (!engine.checkForLoop()) continue;
+        for (ofImage* thumb : loopFrames.back()) delete thumb;
+        result.push_back({loops.back()[0], loops.back()[1], matches.back()});
+        starts.push_back(loopStartMats.back());
+        const size_t k = result.size();
+        if (k >= 2 && isMatch(getDifferenceRatio(starts[k - 2], starts[k - 1]), s.matchPercent)) {
+            const size_t gone = result[k - 1].match > result[k - 2].match ? k - 1 : k - 2;
+            if (removals) removals->push_back(gone == k - 1 ? "erasing last one" : "erasing second to last");
+            result.erase(result.begin() + gone);
+            starts.erase(starts.begin() + gone);
+        }
+    }
+    return result;
+}
+
+std::vector<expectedLoop> foundLoops(ofApp& app) {
+    app.loopWorker.lock();
+    std::vector<expectedLoop> found;
+    for (size_t i = 0; i < app.loops.size(); ++i) found.push_back({app.loops[i][0], app.loops[i][1], app.loopMatches[i]});
+    app.loopWorker.unlock();
+    return found;
+}

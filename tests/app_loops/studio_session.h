@@ -1,0 +1,76 @@
+// Test support for the loop studio: generated videos, the program run headless on one of them, fake
+// loops put straight into the per-loop lists, and the loops the engine finds in a video frame by frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "ofApp.h"
+#include "ofHeadless.h"
+#include "ofTestVideo.h"
+
+// A video whose every frame shows its number (ofReadFrameNumber reads it back); cached per process.
+std::string numberedVideo(int frames = 40, const std::string& fps = "30");
+// A video of known content at 30 fps, 160 x 120, 96 frames: two grey halves with a small disc going round
+// once every 12 frames (0-41), the halves alone, still (42-59), a hard cut to moving bars with a period of
+// 8 frames (60-83) and a fade of the bars to black (84-95).
+std::string contentVideo();
+int contentVideoFrames();
+
+// Standard output of the whole process (both C and C++ streams), captured between begin and end.
+void beginStdout();
+std::vector<std::string> endStdout();
+
+// The program, run headless on a video chosen in its start-up dialog.
+class Studio {
+public:
+    explicit Studio(const std::string& video);
+    ~Studio();
+    // Starts playback with the space bar and steps until the pass has ended; false when it did not end
+    // within maxFrames. pace runs after every frame.
+    bool playPass(int maxFrames = 20000, const std::function<void()>& pace = {});
+    // Clicks the thumbnail cell i of the page shown.
+    void clickCell(int i);
+    // Clicks the middle of the panel's first widget of that name (press and release).
+    void clickWidget(ofxUICanvas* panel, const std::string& name);
+    // Steps until no run is going and no found loop waits for its take-over.
+    void settle();
+    int loopCount();
+    std::vector<int> bounds(int i);
+
+    ofHeadlessRunner runner;
+    ofApp app;
+};
+
+// Appends a loop straight to the six lists (under the worker's lock): bounds, one plain 8 x 6 thumbnail
+// per frame with its texture on, match value and start image (all one grey level unless given).
+void addFakeLoop(ofApp& app, int first, int last, float match = 0.1f, cv::Mat start = cv::Mat());
+
+// A loop as the engine's rules give it.
+struct expectedLoop {
+    int first = 0, last = 0;
+    float match = 0;
+    bool operator==(const expectedLoop& o) const { return first == o.first && last == o.last && match == o.match; }
+};
+std::ostream& operator<<(std::ostream& os, const expectedLoop& l);
+
+struct searchSettings {
+    int minLoopLength = 15, maxLoopLength = 60;
+    float matchPercent = 80;
+    bool useMinMovement = true, useMaxMovement = false;
+    float minMovement = 1, maxMovement = 20;
+};
+
+// The comparison images of every frame of the video, read frame by frame.
+std::vector<cv::Mat> compareFrames(const std::string& video);
+// The loops one pass finds: for every first frame, the engine's search on the window of the frames that
+// follow it, each found loop followed by the near-duplicate rule (the two newest first frames compared,
+// the worse match value removed, the older one on a tie). The messages of the removals are appended to
+// removals.
+std::vector<expectedLoop> expectedPass(const std::string& video, const searchSettings& s,
+                                       std::vector<std::string>* removals = nullptr);
+std::vector<expectedLoop> foundLoops(ofApp& app);

@@ -1,0 +1,301 @@
+// Video intake: the three outcomes, the preview rectangle, the thumbnail cells and the window shape,
+// the frame rates and loop lengths, and the file names.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "studio_fixture.h"
+
+namespace {
+std::string writeText(const std::string& name) {
+    const std::string path = ofTestTempDir() + "/" + name;
+    std::ofstream(path) << "this is not a video\n";
+    return path;
+}
+
+// A PNG-coded video whose middle frame's picture data are overwritten, so that frame does not decode.
+std::string brokenMiddleVideo() {
+    ofTestVideoSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.frames = 20;
+    spec.outputArgs = {"-c:v", "png"};
+    spec.extension = "avi";
+    const std::string path = ofMakeTestVideo(spec);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Each frame is a "00dc" chunk holding one PNG picture; frame 10 is the 11th chunk.
+    size_t at = 0;
+    for (int i = 0; i <= 10 && at != std::string::npos; ++i) at = bytes.find("00dc", at + 1);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return path;
+    const size_t start = bytes.find("IDAT", at) + 4;  // the compressed pixels
+    for (size_t i = start; i < start + 200 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xFF);
+    f.seekp(0);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+}  // namespace
+
+struct SizeCase {
+    int w, h;
+    ofRectangle rect;
+    int windowH;
+    float cellsY;
+    bool rebuilt;
+};
+
+TEST(Intake, PreviewCellsAndWindowFollowTheVideoSize) {
+    const float wide = 271.0f / 640.0f * 360.0f;  // 152.4375
+    const SizeCase cases[] = {
+        {1920, 1080, {297.5f, 0, 640, 360}, 768, 615.5625f, false},
+        {1280, 720, {297.5f, 0, 640, 360}, 768, 615.5625f, false},
+        {640, 480, {377.5f, 0, 480, 360}, 819, 615.75f, true},
+        {480, 270, {377.5f, 0, 480, 270}, 768, 615.5625f, false},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Studio s;
+        s.start();
+        ofApp& a = *s.app;
+        a.guiMatch->getCanvasTitle()->setLabel("old settings panel");
+        a.guiLoops->getCanvasTitle()->setLabel("old loop panel");
+        const std::string path = studioVideo(c.w, c.h, 4);
+        a.loadVideo(path, "clip.mp4");
+        ASSERT_TRUE(a.videoLoaded);
+        EXPECT_EQ(a.videoRect, c.rect);
+        EXPECT_EQ(a.thumbWidth, 271.0f);
+        if (!c.rebuilt) {
+            EXPECT_EQ(a.thumbHeight, wide);
+        }
+        EXPECT_EQ(ofGetWidth(), 1024);
+        EXPECT_EQ(ofGetHeight(), c.windowH);
+        ASSERT_EQ(a.thumbRects.size(), 3u);
+        ASSERT_EQ(a.thumbPositions.size(), 3u);
+        const float xs[] = {211, 482, 753};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(a.thumbPositions[k], ofVec3f(xs[k], c.cellsY, 0));
+            EXPECT_EQ(a.thumbRects[k], ofRectangle(xs[k], c.cellsY, 271.0f, a.thumbHeight));
+        }
+        // A rebuild gives new panels (their titles back to the built ones) as tall as the window.
+        EXPECT_EQ(a.guiMatch->getCanvasTitle()->getLabel() == "Loop Settings", c.rebuilt);
+        EXPECT_EQ(a.guiLoops->getCanvasTitle()->getLabel() == "", c.rebuilt);
+        if (c.rebuilt) {
+            EXPECT_EQ(a.guiMatch->getGlobalCanvasHeight(), static_cast<float>(c.windowH));
+        }
+        if (!c.rebuilt) {
+            EXPECT_EQ(a.guiMatch->getRect().y, static_cast<int>(a.timeline.getBottomLeft().y));
+        }
+    }
+}
+
+TEST(Intake, TallThumbnailsGrowTheWindowOnEveryLoad) {
+    Studio s;
+    s.start(studioVideo(640, 480, 4));
+    ofApp& a = *s.app;
+    EXPECT_EQ(a.thumbHeight, 203.25002f);
+    EXPECT_EQ(ofGetHeight(), 819);
+    a.loadVideo(studioVideo(640, 480, 4), "again.mp4");
+    EXPECT_EQ(ofGetHeight(), 870);
+    EXPECT_EQ(a.thumbRects[1].y, 666.75f);
+    EXPECT_EQ(a.guiLoops->getGlobalCanvasWidth(), 813);
+    a.loadVideo(studioVideo(1280, 720, 4), "wide.mp4");
+    EXPECT_EQ(ofGetHeight(), 768);
+    EXPECT_EQ(a.thumbRects[2].y, 615.5625f);
+}
+
+TEST(Intake, SquareVideoPreviewIsTruncatedTo359) {
+    Studio s;
+    s.start(studioVideo(400, 400, 4));
+    EXPECT_EQ(s.app->videoRect.width, 359);
+    EXPECT_EQ(s.app->videoRect.height, 360);
+    EXPECT_EQ(s.app->videoRect.x, 617.5f - 179);
+}
+
+struct RateCase {
+    int frames;
+    std::string fps;
+    float videoFps;
+    int minLength, maxLength, appRate;
+};
+
+TEST(Intake, FrameRateAndLoopLengthsInFrames) {
+    const RateCase cases[] = {
+        {300, "30", 30.0f, 15, 60, 30},
+        {899, "899000/29997", 29.969664f, 14, 59, 29},
+    };
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.fps);
+        Studio s;
+        s.start(studioVideo(64, 48, c.frames, c.fps));
+        ofApp& a = *s.app;
+        ASSERT_TRUE(a.videoLoaded);
+        EXPECT_FLOAT_EQ(a.videoFps, c.videoFps);
+        EXPECT_EQ(a.minLoopLength, c.minLength);
+        EXPECT_EQ(a.maxLoopLength, c.maxLength);
+        EXPECT_EQ(s.runner.window().getTargetFrameRate(), static_cast<float>(c.appRate));
+    }
+}
+
+TEST(Intake, UsableVideoLeavesProcessingReadyFromFrameZero) {
+    Studio s;
+    testing::internal::CaptureStdout();
+    const std::string path = studioVideo(160, 120, 30);
+    s.start(path);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ofApp& a = *s.app;
+    EXPECT_EQ(out, "vidPath: " + path + "\nvidName: " + path.substr(path.rfind('/') + 1) +
+                       "\ntotes frames: 30\n30\n");
+    EXPECT_TRUE(a.videoLoaded);
+    EXPECT_TRUE(a.videoReady);
+    ASSERT_NE(a.videoTrack, nullptr);
+    EXPECT_EQ(a.timeline.getVideoTrack(a.videoTrack->getName()), a.videoTrack);
+    EXPECT_EQ(a.timeline.getTimecontrolTrack(), a.videoTrack);
+    EXPECT_EQ(a.timeline.getDurationInFrames(), 30);
+    EXPECT_EQ(a.timeline.getLoopType(), 3);
+    EXPECT_TRUE(a.timeline.getIsFrameBased());
+    EXPECT_FALSE(a.timeline.getIsPlaying());
+    EXPECT_EQ(a.timeline.getInOutRange(), ofRange(0, 1));
+    EXPECT_EQ(a.videoPath, path);
+    EXPECT_EQ(a.currentFrame, 0);
+    EXPECT_EQ(a.videoPlayer.getCurrentFrame(), 0);
+    EXPECT_TRUE(a.videoPlayer.isPaused());
+    EXPECT_EQ(a.compareSize, cv::Size(64, 64));
+    EXPECT_EQ(a.grabPlayer.getTotalNumFrames(), 30);
+    EXPECT_EQ(a.threadPlayer.getTotalNumFrames(), 30);
+    EXPECT_TRUE(a.grabPlayer.getSynchronousSeeking());
+    EXPECT_TRUE(a.threadPlayer.isPaused());
+    EXPECT_TRUE(a.needInitEnds);
+    EXPECT_TRUE(a.rewindPending);
+    EXPECT_FALSE(a.refining);
+    EXPECT_FALSE(a.exportingGif);
+    EXPECT_FALSE(a.reachedEnd);
+    EXPECT_EQ(a.instructionText, "Press the spacebar to run.");
+    EXPECT_EQ(a.instructionSuffix, "");
+    EXPECT_EQ(textOf(a.instructionsArea), "Press the spacebar to run.");
+}
+
+TEST(Intake, UsableLoadClearsWhatThePreviousVideoLeft) {
+    Studio s;
+    s.start(studioVideo(160, 120, 30));
+    ofApp& a = *s.app;
+    addLoop(a, 2, 20);
+    a.selectedLoop = 0;
+    a.refining = true;
+    a.reachedEnd = true;
+    a.exportingGif = true;
+    a.instructionSuffix = "Load a different video file.";
+    a.timeline.setInPointAtFrame(5);
+    a.loadVideo(studioVideo(160, 120, 40), "next.mp4");
+    EXPECT_EQ(a.selectedLoop, -1);
+    EXPECT_FALSE(a.refining);
+    EXPECT_FALSE(a.reachedEnd);
+    EXPECT_FALSE(a.exportingGif);
+    EXPECT_EQ(a.timeline.getInOutRange(), ofRange(0, 1));
+    EXPECT_EQ(textOf(a.instructionsArea), "Press the spacebar to run.");
+    EXPECT_EQ(a.timeline.getDurationInFrames(), 40);
+    // The loops are the caller's to clear.
+    EXPECT_EQ(a.loops.size(), 1u);
+    EXPECT_EQ(a.loopPage, 0);
+}
+
+TEST(Intake, FileThatDoesNotLoadChangesOnlyTheName) {
+    // Table of names: the name up to its last dot.
+    const std::pair<std::string, std::string> names[] = {
+        {"clip.mov", "clip"}, {"clip.final.mov", "clip.final"}, {"noextension", "noextension"}, {".mov", ""}};
+    Studio s;
+    s.start();
+    ofApp& a = *s.app;
+    for (const auto& [name, expected] : names) {
+        SCOPED_TRACE(name);
+        const std::string path = writeText(name);
+        a.selectedLoop = 1;
+        testing::internal::CaptureStdout();
+        a.loadVideo(path, name);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(a.videoName, expected);
+        EXPECT_EQ(out, "vidPath: " + path + "\nvidName: " + name + "\n");
+        EXPECT_FALSE(a.videoLoaded);
+        EXPECT_TRUE(a.videoReady);
+        EXPECT_EQ(a.selectedLoop, -1);
+        EXPECT_EQ(a.videoRect, ofRectangle());
+        EXPECT_TRUE(a.thumbRects.empty());
+        EXPECT_EQ(a.instructionSuffix, "");
+        EXPECT_FALSE(a.needInitEnds);
+    }
+    // The first load made the track; the later ones reuse and rename it.
+    ASSERT_NE(a.videoTrack, nullptr);
+    EXPECT_EQ(a.videoTrack->getName(), ".mov");
+
+    // The window keeps showing the no-video message.
+    s.runner.step();
+    EXPECT_NE(s.runner.renderer().findText("No video loaded.", true), nullptr);
+}
+
+TEST(Intake, FailedFormatCheckClosesTheVideo) {
+    Studio s;
+    s.start(studioVideo(160, 120, 30));
+    ofApp& a = *s.app;
+    const std::vector<ofRectangle> firstCells = a.thumbRects;
+    const float firstFps = a.videoFps;
+    const std::string broken = brokenMiddleVideo();
+    a.loadVideo(broken, "broken.avi");
+    EXPECT_FALSE(a.videoLoaded);
+    EXPECT_FALSE(a.videoReady);
+    EXPECT_FALSE(a.rewindPending);
+    EXPECT_FALSE(a.videoPlayer.isLoaded());
+    EXPECT_FALSE(a.videoTrack->isLoaded());
+    EXPECT_EQ(a.instructionText, "");
+    EXPECT_EQ(a.instructionSuffix, "Load a different video file.");
+    EXPECT_EQ(textOf(a.instructionsArea), "Load a different video file.");
+    EXPECT_EQ(a.videoName, "broken");
+    // The preview rectangle is the new video's; what the format check guards keeps the old values.
+    EXPECT_EQ(a.videoRect, ofRectangle(457.5f, 0, 320, 240));
+    EXPECT_EQ(a.thumbRects, firstCells);
+    EXPECT_EQ(a.videoFps, firstFps);
+    EXPECT_NE(a.videoPath, broken);
+
+    s.runner.step();
+    const std::string message =
+        "The video loaded is not the proper format.\nPlease click 'Load Video' and choose a valid video file.";
+    const ofDrawCommand* text = s.runner.renderer().findText(message);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FLOAT_EQ(text->x, 617.5f - a.font.getStringBoundingBox(message, 0, 0).width * 0.5f);
+    EXPECT_FALSE(a.guiLoops->isVisible());
+
+    // The next usable load makes the video ready again.
+    a.loadVideo(studioVideo(160, 120, 30), "good.mp4");
+    EXPECT_TRUE(a.videoReady);
+    EXPECT_TRUE(a.videoLoaded);
+    EXPECT_EQ(textOf(a.instructionsArea), "Press the spacebar to run.");
+}
+
+TEST(Intake, LoadVideoButtonRebuildsThePanelsFromInsideTheirOwnEvent) {
+    // A tall video loaded with the panel's own button: the settings panel that delivers the press is
+    // replaced while it delivers it, and must stay usable until the delivery has returned.
+    Studio s;
+    s.start(studioVideo(640, 480, 4));
+    ofApp& a = *s.app;
+    addLoop(a, 0, 2);
+    s.runner.step();
+    ASSERT_EQ(ofGetHeight(), 819);
+    ofxUIWidget* button = findWidget(*a.guiMatch, "Load Video", 1);
+    ASSERT_NE(button, nullptr);
+    const float x = a.guiMatch->getRect().x + button->getRect().x + button->getRect().width / 2;
+    const float y = a.guiMatch->getRect().y + button->getRect().y + button->getRect().height / 2;
+    s.runner.dialogs().clearCalls();
+    s.runner.dialogs().answerLoad(studioVideo(640, 480, 4));
+    s.runner.click(x, y);
+    s.runner.step();
+
+    const auto calls = s.runner.dialogs().calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text, "Loading a new video will delete all previously found loops.");
+    EXPECT_EQ(calls[1].text, "Choose a Video File");
+    EXPECT_TRUE(a.videoLoaded);
+    EXPECT_EQ(ofGetHeight(), 870);
+    EXPECT_TRUE(a.loops.empty());
+    EXPECT_NE(findWidget(*a.guiMatch, "Load Video", 1), nullptr);
+    EXPECT_EQ(a.guiMatch->getGlobalCanvasHeight(), 870);
+    EXPECT_EQ(textOf(a.loopCountText), std::string(30, ' ') + "Number of Loops Found: 0");
+}
