@@ -1,13 +1,16 @@
-// Writing 10 frames of 1920 x 1080 as an animated GIF with a palette per frame and no dithering: this
-// encoder (quantising frames in parallel, and on one thread for reference) against ffmpeg
+// Writing frames of 1920 x 1080 (10 by default) as an animated GIF with a palette per frame and no
+// dithering: this encoder (quantising frames in parallel, and on one thread for reference) against ffmpeg
 // (palettegen=stats_mode=single, paletteuse=new=1:dither=none) and ImageMagick (convert +dither -colors
 // 256), all in one run. Prints the times, the ratios and the peak memory of each save.
-// Usage: bench_gif_save [folder for the files, default: a new folder under /tmp]
+// Usage: bench_gif_save [FOLDER [FRAMES]]
+//   FOLDER: where the files go and stay (default: a new folder under /tmp, removed afterwards)
+//   FRAMES: number of frames (default 10); the one-thread reference runs for 10 frames or fewer only
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -26,7 +29,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int W = 1920, H = 1080, N = 10;
+constexpr int W = 1920, H = 1080;
+int N = 10;
 constexpr size_t FRAME_BYTES = static_cast<size_t>(W) * H * 3;
 
 double now() {
@@ -63,15 +67,16 @@ bool runTimed(const std::string& cmd, double& seconds, long& peakKb) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// 10 frames of moving picture: ffmpeg's test source when ffmpeg is there, otherwise a synthetic pattern.
+// N frames of moving picture: ffmpeg's test source when ffmpeg is there, otherwise a synthetic pattern.
 std::vector<std::vector<unsigned char>> makeFrames(const std::string& dir) {
     std::vector<std::vector<unsigned char>> frames(N, std::vector<unsigned char>(FRAME_BYTES));
     std::string raw = dir + "/source.rgb";
     double s;
     long kb;
     if (haveProgram("ffmpeg") &&
-        runTimed("ffmpeg -y -v error -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 10 -f rawvideo "
-                 "-pix_fmt rgb24 '" + raw + "'", s, kb)) {
+        runTimed("ffmpeg -y -v error -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v " + std::to_string(N) +
+                     " -f rawvideo -pix_fmt rgb24 '" + raw + "'",
+                 s, kb)) {
         std::ifstream in(raw, std::ios::binary);
         for (auto& f : frames) in.read(reinterpret_cast<char*>(f.data()), static_cast<std::streamsize>(f.size()));
         if (in) return frames;
@@ -105,14 +110,29 @@ void row(const char* name, double seconds, long peakKb, double reference) {
     std::printf("\n");
 }
 
+// The same write with one quantiser thread: the reference for the parallel speed-up and the bytes.
+void oneThreadReference(const std::vector<std::vector<unsigned char>>& frames, const std::string& dir,
+                        double encoderSeconds) {
+    std::vector<ofxGifFrame> copies(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) copies[i] = {frames[i], W, H, 1.0f / 25};
+    std::string error;
+    double t0 = now();
+    ofxGifWriteFile(copies, dir + "/sequential.gif", 256, 1, error);
+    row("kelvora encoder (one thread)", now() - t0, -1, encoderSeconds);
+    const std::string cmp = "cmp -s '" + dir + "/encoder.gif' '" + dir + "/sequential.gif'";
+    std::printf("  parallel file identical to one-thread file: %s\n", std::system(cmp.c_str()) == 0 ? "yes" : "NO");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    std::string dir = argc > 1 ? argv[1] : (fs::temp_directory_path() / ("bench_gif_" + std::to_string(getpid()))).string();
+    const std::string dir =
+        argc > 1 ? argv[1] : (fs::temp_directory_path() / ("bench_gif_" + std::to_string(getpid()))).string();
+    if (argc > 2) N = std::max(1, std::atoi(argv[2]));
     fs::create_directories(dir);
-    std::printf("10 frames of %dx%d, %u hardware threads, files in %s\n", W, H, std::thread::hardware_concurrency(),
-                dir.c_str());
+    std::printf("%d frames of %dx%d, %u hardware threads, files in %s\n", N, W, H,
+                std::thread::hardware_concurrency(), dir.c_str());
     auto frames = makeFrames(dir);
 
     // This encoder, as the program uses it: addFrame, save, wait for the event.
@@ -139,22 +159,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The same write with one quantiser thread: the reference for the parallel speed-up and the bytes.
-    std::vector<ofxGifFrame> copies(N);
-    for (int i = 0; i < N; ++i) copies[i] = {frames[i], W, H, 1.0f / 25};
-    std::string error;
-    t0 = now();
-    ofxGifWriteFile(copies, dir + "/sequential.gif", 256, 1, error);
-    double sequentialSeconds = now() - t0;
-
     std::printf("\n");
     row("kelvora encoder (parallel)", encoderSeconds, encoderPeak, 0);
-    row("kelvora encoder (one thread)", sequentialSeconds, -1, encoderSeconds);
-    std::printf("  parallel file identical to one-thread file: %s\n",
-                fs::file_size(dir + "/encoder.gif") == fs::file_size(dir + "/sequential.gif") &&
-                        std::system(("cmp -s '" + dir + "/encoder.gif' '" + dir + "/sequential.gif'").c_str()) == 0
-                    ? "yes"
-                    : "NO");
+    if (N <= 10) oneThreadReference(frames, dir, encoderSeconds);
 
     const std::string raw = "'" + dir + "/source.rgb'";
     double s;

@@ -1,6 +1,9 @@
+// ofxGifEncoder: frame collection, the save thread with its event and outcome, and the wait for saves at
+// process end. The file itself is written by ofxGifWriteFile. Supports what ofxGifEncoder.h lists.
 #include "ofxGifEncoder.h"
 
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "ofLog.h"
@@ -10,13 +13,15 @@ ofEvent<std::string> ofxGifEncoder::OFX_GIF_SAVE_FINISHED;
 
 namespace {
 
-// Saves still being written in this process. At process end the exit handler waits for them, so that a
-// save started just before the program quits is completed. The registry is never destroyed, so encoder
-// threads may use it while static objects are torn down.
+// The encoders alive in this process and the saves still being written. At process end the exit handler
+// waits for those saves, so that a save started just before the program quits is completed, and then
+// joins the threads of the encoders still alive (the program may leave its encoders to the process), so
+// that no thread outlives the statics it uses. The registry is never destroyed.
 struct SaveRegistry {
     std::mutex mutex;
     std::condition_variable cv;
     int writing = 0;
+    std::set<ofxGifEncoder*> live;
     bool hookInstalled = false;
 };
 
@@ -25,20 +30,36 @@ SaveRegistry& registry() {
     return *r;
 }
 
-void waitForSavesAtExit() {
+void atProcessEnd() {
     SaveRegistry& r = registry();
     std::unique_lock<std::mutex> l(r.mutex);
-    if (r.writing == 0) return;
-    ofLogNotice("ofxGifEncoder") << "waiting for " << r.writing << " GIF file(s) still being written";
-    r.cv.wait(l, [&] { return r.writing == 0; });
+    if (r.writing > 0) {
+        ofLogNotice("ofxGifEncoder") << "waiting for " << r.writing << " GIF file(s) still being written";
+        r.cv.wait(l, [&] { return r.writing == 0; });
+    }
+    // Past its save a thread no longer takes the registry's lock, so joining under it is safe; holding it
+    // keeps an encoder from being deleted meanwhile.
+    for (ofxGifEncoder* enc : r.live) enc->waitForThread(false);
+}
+
+void encoderCreated(ofxGifEncoder* enc) {
+    SaveRegistry& r = registry();
+    std::lock_guard<std::mutex> g(r.mutex);
+    // Installed with the first encoder, normally during the program's run: exit handlers run in reverse
+    // order of installation, so this one runs before the statics an encoder thread uses are destroyed.
+    if (!r.hookInstalled) r.hookInstalled = std::atexit(atProcessEnd) == 0;
+    r.live.insert(enc);
+}
+
+void encoderDestroyed(ofxGifEncoder* enc) {
+    SaveRegistry& r = registry();
+    std::lock_guard<std::mutex> g(r.mutex);
+    r.live.erase(enc);
 }
 
 void saveStarted() {
     SaveRegistry& r = registry();
     std::lock_guard<std::mutex> g(r.mutex);
-    // Installed at the first save, during the program's run: exit handlers run in reverse order of
-    // installation, so this one runs before the statics the encoder thread still uses are destroyed.
-    if (!r.hookInstalled) r.hookInstalled = std::atexit(waitForSavesAtExit) == 0;
     ++r.writing;
 }
 
@@ -56,15 +77,20 @@ int quantiserThreads() {
 
 }  // namespace
 
-ofxGifEncoder::ofxGifEncoder() { setThreadName("ofxGifEncoder"); }
+ofxGifEncoder::ofxGifEncoder() {
+    setThreadName("ofxGifEncoder");
+    encoderCreated(this);
+}
 
 ofxGifEncoder::~ofxGifEncoder() {
     // The thread uses this object until it has delivered its event; the base class would give up after
     // ten seconds, which a large save can take.
     {
         std::unique_lock<std::mutex> l(statusMutex_);
+        if (saving_) ofLogNotice("ofxGifEncoder") << "waiting for " << jobFileName_ << " still being written";
         savedCv_.wait(l, [this] { return !saving_; });
     }
+    encoderDestroyed(this);
     waitForThread(false);
 }
 

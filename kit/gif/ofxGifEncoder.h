@@ -4,7 +4,8 @@
 // parallel and written in order, so the file is the same as a sequential write.
 // The file is written to a temporary file in the target's folder and renamed over the target only when it
 // is complete: a failed save leaves any earlier file at the path as it was.
-// At process end the kit waits for saves still being written, so a started save is not lost.
+// At process end (exit handlers) the kit waits for saves still being written, logging one line while it
+// waits, so a started save is not lost; then it joins the threads of encoders left to the process.
 // Supports: 24-bit RGB frames, rows top to bottom, all of the set-up size. Not: other pixel formats,
 // transparency, frame offsets, reading GIF files.
 #pragma once
@@ -27,7 +28,8 @@ public:
     static ofEvent<std::string> OFX_GIF_SAVE_FINISHED;
 
     ofxGifEncoder();
-    // Waits for a save in progress to end (without limit), then ends the thread.
+    // Waits for a save in progress to end (without limit; it logs one line when it has to wait), then ends
+    // the thread.
     ~ofxGifEncoder() override;
 
     // --- Owner's thread (the thread that creates the encoder, usually the main thread) ---

@@ -1,3 +1,6 @@
+// Animated GIF writing on FreeImage: per-frame NeuQuant reduction on several threads, FreeImage's multi-page
+// GIF writer on our own file handle, and the replacement of the target by a complete temporary file.
+// Supports what ofxGifFile.h lists.
 #include "ofxGifFile.h"
 
 #include <FreeImage.h>
@@ -26,6 +29,7 @@ struct OutFile {
 unsigned DLL_CALLCONV outRead(void*, unsigned, unsigned, fi_handle) { return 0; }
 unsigned DLL_CALLCONV outWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
     auto* out = static_cast<OutFile*>(handle);
+    if (size == 0 || count == 0) return count;  // FreeImage writes empty blocks; fwrite would count them as 0
     size_t n = std::fwrite(buffer, size, count, out->file);
     if (n != count) out->failed = true;
     return static_cast<unsigned>(n);

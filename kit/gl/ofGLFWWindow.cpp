@@ -19,14 +19,14 @@ void logGlfwError(int code, const char* text) { ofLogError("ofGLFWWindow") << "G
 std::shared_ptr<ofGLFWWindow> ofGLFWWindow::open(int w, int h, int mode) {
     glfwSetErrorCallback(logGlfwError);
     if (!glfwInit()) {
-        ofLogFatalError("ofGLFWWindow") << "cannot open a window: no display (is DISPLAY set?)";
+        ofLogFatalError("ofGLFWWindow") << "cannot open a window: GLFW could not start (no display?)";
         return nullptr;
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     GLFWmonitor* monitor = mode == 0 ? nullptr : glfwGetPrimaryMonitor();
-    if (monitor) {
-        const GLFWvidmode* vm = glfwGetVideoMode(monitor);
+    const GLFWvidmode* vm = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (vm) {  // full screen at the monitor's own resolution
         w = vm->width;
         h = vm->height;
     }

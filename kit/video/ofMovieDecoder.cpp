@@ -197,6 +197,13 @@ void ofMovieDecoder::seekTo(int key) {
     if (packetPending_) av_packet_unref(packet_);
     packetPending_ = demuxEnded_ = drainSent_ = decoderEnded_ = false;
     reopened_ = false;
+    if (index_.isUntimed()) {
+        // Only the start of the stream is a known place: read it again from there.
+        reopenDemuxer();
+        skipUntilKey_ = -1;
+        nextNumber_ = 0;
+        return;
+    }
     const ofMovieFrame& k = index_.frame(key);
     if (av_seek_frame(fmt_, stream_, std::min(k.dts, k.pts), AVSEEK_FLAG_BACKWARD) < 0) reopenDemuxer();
     skipUntilKey_ = key;

@@ -15,6 +15,7 @@ void ofMovieIndex::build(const std::vector<ofMoviePacketInfo>& packets, int tbNu
     keyBefore_.clear();
     duration_ = 0;
     presentationTimes_ = true;
+    untimed_ = false;
     tbNum_ = tbNum;
     tbDen_ = tbDen;
     rateNum_ = rateNum;
@@ -23,6 +24,25 @@ void ofMovieIndex::build(const std::vector<ofMoviePacketInfo>& packets, int tbNu
     size_t end = packets.size();
     // A last packet cut short by the end of the file holds only part of its frame.
     if (end > 0 && packets[end - 1].corrupt) --end;
+
+    // A raw stream carries no timestamps at all: its frames are numbered in the order they come, and
+    // decoding starts from the beginning of the stream.
+    untimed_ = end > 0 && std::none_of(packets.begin(), packets.begin() + static_cast<long>(end),
+                                       [](const ofMoviePacketInfo& p) { return p.hasPts || p.hasDts; });
+    if (untimed_) {
+        presentationTimes_ = false;
+        size_t first = 0;
+        while (first < end && !packets[first].key) ++first;
+        for (size_t i = first; i < end; ++i) {
+            ofMovieFrame f;
+            f.pts = f.dts = f.order = static_cast<int64_t>(i - first);
+            f.key = i == first;
+            f.damaged = packets[i].corrupt;
+            frames_.push_back(f);
+        }
+        finish();
+        return;
+    }
 
     // Some containers (AVI) give presentation times only to frames that are shown at once (B-frames).
     // A reference frame without one is shown when the next reference frame arrives: its place is just
@@ -105,10 +125,14 @@ void ofMovieIndex::finish() {
     for (const ofMovieFrame& f : frames_) t.push_back(presentationTimes_ ? f.pts : f.dts);
     if (!presentationTimes_) std::sort(t.begin(), t.end());
 
-    const double tb = tbDen_ > 0 && tbNum_ > 0 ? static_cast<double>(tbNum_) / tbDen_ : 0;
+    const double tb = !untimed_ && tbDen_ > 0 && tbNum_ > 0 ? static_cast<double>(tbNum_) / tbDen_ : 0;
     const size_t n = frames_.size();
     const int rateNum = rateNum_, rateDen = rateDen_;
     const bool haveRate = rateNum > 0 && rateDen > 0;
+    if (untimed_ && haveRate) {
+        duration_ = static_cast<double>(n) * rateDen / rateNum;
+        return;
+    }
     if (tb > 0 && haveRate) {
         // Constant rate when every step is one frame interval, give or take a tick of rounding.
         const double step = static_cast<double>(rateDen) / rateNum / tb;
@@ -121,13 +145,9 @@ void ofMovieIndex::finish() {
         }
     }
     if (tb > 0) {
+        // A last frame of unstated length lasts as long as the one before it.
         int64_t last = frames_.back().duration;
-        if (last <= 0 && n > 1) {
-            std::vector<int64_t> steps;
-            for (size_t i = 1; i < n; ++i) steps.push_back(t[i] - t[i - 1]);
-            std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
-            last = steps[steps.size() / 2];
-        }
+        if (last <= 0 && n > 1) last = t[n - 1] - t[n - 2];
         duration_ = static_cast<double>(t.back() - t.front() + std::max<int64_t>(last, 0)) * tb;
         if (n == 1 && duration_ <= 0 && haveRate) duration_ = static_cast<double>(rateDen) / rateNum;
     }

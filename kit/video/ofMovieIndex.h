@@ -48,6 +48,8 @@ public:
     // False when the container gives only decoding timestamps: frames are then numbered by counting the
     // decoder's output from a keyframe (whose place is the same in both orders in a closed group).
     bool hasPresentationTimes() const { return presentationTimes_; }
+    // True for a stream without any timestamps (a raw stream): it can only be decoded from its start.
+    bool isUntimed() const { return untimed_; }
     // Seconds: N / rate for a constant-rate stream of N frames, else from the first frame's start to the
     // last frame's end.
     double duration() const { return duration_; }
@@ -59,5 +61,6 @@ private:
     std::vector<int> keyBefore_;
     double duration_ = 0;
     bool presentationTimes_ = true;
+    bool untimed_ = false;
     int tbNum_ = 0, tbDen_ = 0, rateNum_ = 0, rateDen_ = 0;
 };

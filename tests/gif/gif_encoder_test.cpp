@@ -74,7 +74,9 @@ TEST(GifEncoder, SkipsFramesItCannotTakeAndUsesTheSetUpDuration) {
     EXPECT_EQ(decodedColour(path, 1, 3, 3)[2], 255);
 }
 
-// The copies are the encoder's own: changing the caller's buffer after addFrame changes nothing.
+// The event comes on the encoder's thread with the encoder, the file name and the outcome; the frames
+// are the encoder's own copies (changing the caller's buffer after addFrame changes nothing) and are gone
+// after the save.
 TEST(GifEncoder, SavesOnItsThreadAndReportsToListeners) {
     SaveRecorder rec;
     ScratchDir dir;
@@ -231,6 +233,9 @@ TEST(GifEncoder, TwoEncodersSavingAtOnce) {
 
 // Deleting an encoder whose save is under way waits for the save instead of freeing it under the thread.
 TEST(GifEncoder, DeletingAnEncoderWaitsForItsSave) {
+    LogCapture log;
+    SaveRecorder rec;
+    rec.beforeRecord = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };  // still saving
     ScratchDir dir;
     auto enc = std::make_unique<ofxGifEncoder>();
     enc->setup(24, 16, 0.1f, 256);
@@ -241,6 +246,8 @@ TEST(GifEncoder, DeletingAnEncoderWaitsForItsSave) {
     enc->save(dir.path("d.gif"));
     enc.reset();
     EXPECT_EQ(parseGifFile(dir.path("d.gif")).images.size(), 3u);
+    EXPECT_EQ(log.count(OF_LOG_NOTICE, "waiting for " + dir.path("d.gif")), 1);
+    EXPECT_EQ(rec.waitFor(1).size(), 1u);
 }
 
 // A save still being written when the process ends is completed before the process goes.

@@ -77,6 +77,22 @@ TEST(GifFile, LayoutFieldByField) {
     EXPECT_EQ(g.bytesAfterTrailer, 0u);
 }
 
+// The smallest frames make FreeImage write empty blocks, which must not count as a failed write.
+TEST(GifFile, SmallestFrames) {
+    ScratchDir dir;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}}) {
+        std::vector<ofxGifFrame> frames;
+        frames.push_back(frame(solidPixels(w, h, {200, 100, 50}), w, h, 0.1f));
+        std::string path = dir.path("tiny.gif"), why;
+        ASSERT_TRUE(write(std::move(frames), path, 1, &why)) << w << "x" << h << ": " << why;
+        GifInfo g = parseGifFile(path);
+        EXPECT_EQ(g.error, "");
+        EXPECT_EQ(g.width, w);
+        EXPECT_EQ(g.height, h);
+        EXPECT_EQ(g.images.size(), 1u);
+    }
+}
+
 // Frame time is the float product duration x 1000 truncated; the delay is that divided by 10.
 TEST(GifFile, DelaysOfTheFrameRateTable) {
     struct Case {

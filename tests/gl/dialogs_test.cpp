@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,25 +24,40 @@ bool canDrive() {
 
 using Steps = std::vector<std::vector<std::string>>;
 
-// On a thread: waits for the dialog titled title, focuses it and runs each step as one xdotool command
-// ("type" takes the rest of its command as text, so it ends a step). If xdotool fails, the dialog would
-// never close, so the test process ends at once. beforeLast is set just before the last step.
-std::thread drive(const std::string& title, Steps steps, std::atomic<bool>* beforeLast = nullptr) {
-    return std::thread([title, steps = std::move(steps), beforeLast] {
-        auto run = [&](std::vector<std::string> args) {
-            args.insert(args.begin(), {"timeout", "20", "xdotool"});
-            if (ofRunProgram(args) != 0) {
-                std::fprintf(stderr, "xdotool failed on the dialog \"%s\"\n", title.c_str());
-                std::_Exit(3);
-            }
-        };
-        run({"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync", "sleep", "0.3"});
-        for (size_t i = 0; i < steps.size(); ++i) {
-            if (beforeLast && i + 1 == steps.size()) *beforeLast = true;
-            run(steps[i]);
-        }
-    });
-}
+// Drives one dialog from a thread: waits for the dialog titled title, focuses it and runs each step as
+// one xdotool command ("type" takes the rest of its command as text, so it ends a step). A dialog that
+// xdotool cannot drive, or that is still open 20 seconds after the last step, would block the test for
+// ever, so the test process then ends at once. beforeLast is set just before the last step.
+class Driver {
+public:
+    Driver(const std::string& title, Steps steps, std::atomic<bool>* beforeLast = nullptr)
+        : thread_([this, title, steps = std::move(steps), beforeLast] {
+              auto run = [&](std::vector<std::string> args) {
+                  args.insert(args.begin(), {"timeout", "20", "xdotool"});
+                  if (ofRunProgram(args) != 0) giveUp(title, "xdotool failed");
+              };
+              run({"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync", "sleep", "0.3"});
+              for (size_t i = 0; i < steps.size(); ++i) {
+                  if (beforeLast && i + 1 == steps.size()) *beforeLast = true;
+                  run(steps[i]);
+              }
+              for (int i = 0; i < 200 && !closed_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (!closed_) giveUp(title, "the dialog did not close");
+          }) {}
+    // Called when the dialog has returned.
+    void closed() {
+        closed_ = true;
+        thread_.join();
+    }
+
+private:
+    [[noreturn]] static void giveUp(const std::string& title, const char* why) {
+        std::fprintf(stderr, "%s: \"%s\"\n", why, title.c_str());
+        std::_Exit(3);
+    }
+    std::atomic<bool> closed_{false};
+    std::thread thread_;
+};
 
 Steps typePath(const std::string& path) {
     return {{"key", "ctrl+l", "sleep", "0.4"}, {"type", "--delay", "25", path}, {"sleep", "0.2", "key", "Return"}};
@@ -56,24 +72,31 @@ TEST(GtkDialogs, OpenDialogReturnsTheChosenFileOrFolderOrACancel) {
     std::ofstream(file) << "x";
     ofGtkDialogs dialogs;
 
-    std::thread t = drive("Choose A Video File", typePath(file));
-    ofFileDialogResult r = dialogs.loadDialog("Choose A Video File", false, "");
-    t.join();
+    ofFileDialogResult r;
+    {
+        Driver d("Choose A Video File", typePath(file));
+        r = dialogs.loadDialog("Choose A Video File", false, "");
+        d.closed();
+    }
     EXPECT_TRUE(r.bSuccess);
     EXPECT_EQ(r.getPath(), file);
     EXPECT_EQ(r.getName(), "my clip.mov");
 
     std::filesystem::create_directory(dir + "/videos");
-    t = drive("Pick a folder", typePath(dir + "/videos/"));
-    r = dialogs.loadDialog("Pick a folder", true, dir);
-    t.join();
+    {
+        Driver d("Pick a folder", typePath(dir + "/videos/"));
+        r = dialogs.loadDialog("Pick a folder", true, dir);
+        d.closed();
+    }
     EXPECT_TRUE(r.bSuccess);
     EXPECT_EQ(r.getPath(), dir + "/videos");
     EXPECT_EQ(r.getName(), "videos");
 
-    t = drive("Choose a Video File", {{"key", "Escape"}});
-    r = dialogs.loadDialog("Choose a Video File", false, dir);
-    t.join();
+    {
+        Driver d("Choose a Video File", {{"key", "Escape"}});
+        r = dialogs.loadDialog("Choose a Video File", false, dir);
+        d.closed();
+    }
     EXPECT_FALSE(r.bSuccess);
     EXPECT_EQ(r.getPath(), "");
 }
@@ -84,36 +107,44 @@ TEST(GtkDialogs, SaveDialogOffersTheDefaultNameUnderItsMessage) {
     ofGtkDialogs dialogs;
 
     // Confirming at once takes the default name as it stands.
-    std::thread t = drive("Save Loop as Gif", {{"key", "Return"}});
-    ofFileDialogResult r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
-    t.join();
+    ofFileDialogResult r;
+    {
+        Driver d("Save Loop as Gif", {{"key", "Return"}});
+        r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
+        d.closed();
+    }
     EXPECT_TRUE(r.bSuccess);
     EXPECT_EQ(r.getName(), "my clip.gif");
     EXPECT_TRUE(std::filesystem::path(r.getPath()).is_absolute()) << r.getPath();
 
-    t = drive("Save Loop as Gif", {{"key", "ctrl+a"}, {"type", "--delay", "25", dir + "/loop.gif"}, {"key", "Return"}});
-    r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
-    t.join();
+    {
+        Driver d("Save Loop as Gif",
+                 {{"key", "ctrl+a"}, {"type", "--delay", "25", dir + "/loop.gif"}, {"key", "Return"}});
+        r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
+        d.closed();
+    }
     EXPECT_TRUE(r.bSuccess);
     EXPECT_EQ(r.getPath(), dir + "/loop.gif");
     EXPECT_FALSE(std::filesystem::exists(dir + "/loop.gif"));  // the dialog only names the file
 
-    t = drive("Save Loop as Gif", {{"key", "Escape"}});
-    r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
-    t.join();
+    {
+        Driver d("Save Loop as Gif", {{"key", "Escape"}});
+        r = dialogs.saveDialog("my clip.gif", "Save Loop as Gif");
+        d.closed();
+    }
     EXPECT_FALSE(r.bSuccess);
 }
 
 TEST(GtkDialogs, AlertBlocksUntilOk) {
     if (!canDrive()) GTEST_SKIP() << "needs a display and xdotool (scripts/run-tests starts Xvfb)";
     ofHeadlessRunner runner;  // a window titled like the program, whose title the alert takes
-    ofSetWindowTitle("Kelvora");
+    ofSetWindowTitle("Kelvora alert test");
     ofGtkDialogs dialogs;
     std::atomic<bool> okPressed{false};
-    std::thread t = drive("Kelvora", {{"key", "Return"}}, &okPressed);
+    Driver d("Kelvora alert test", {{"key", "Return"}}, &okPressed);
     dialogs.alertDialog("Loading a new video will delete all previously found loops.");
     EXPECT_TRUE(okPressed);
-    t.join();
+    d.closed();
 }
 
 TEST(GtkDialogs, WithoutADisplayEveryDialogCancelsWithOneLine) {

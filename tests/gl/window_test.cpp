@@ -54,7 +54,7 @@ std::string readFile(const std::string& path) {
 TEST(RealWindow, DrawsRectanglesImagesClipAndText) {
     if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
     const std::string shot = ofTestTempDir() + "/shot.ppm";
-    ASSERT_EQ(ofRunProgram({WINDOW_PROBE, "shot", shot}), 0);
+    ASSERT_EQ(ofRunProgram({"timeout", "30", WINDOW_PROBE, "shot", shot}), 0);
     EXPECT_EQ(readFile(shot + ".log"), "shape 900 600\nshape 1024 768\nexit\n");
     Picture p = readPpm(shot);
     ASSERT_EQ(p.width, 1024);
@@ -100,8 +100,9 @@ TEST(RealWindow, KeysAndMouseReachTheAppAndEscEndsIt) {
     if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
     const std::string log = ofTestTempDir() + "/input.log";
     int status = -1;
-    std::thread probe([&] { status = ofRunProgram({WINDOW_PROBE, "input", log}); });
-    int driven = ofRunProgram({"xdotool", "search", "--sync", "--name", "^Kelvora probe$", "windowfocus", "--sync",
+    std::thread probe([&] { status = ofRunProgram({"timeout", "30", WINDOW_PROBE, "input", log}); });
+    // The probe quits on Esc, or is stopped after 30 seconds when the keys never arrive.
+    int driven = ofRunProgram({"timeout", "20", "xdotool", "search", "--sync", "--name", "^Kelvora probe$", "windowfocus", "--sync",
                                "sleep", "0.3", "key", "--delay", "30", "a", "shift+b", "space", "Left", "ctrl+s",
                                "mousemove", "--window", "%1", "50", "60", "mousedown", "1", "mousemove", "--window",
                                "%1", "70", "80", "mouseup", "1", "click", "3", "sleep", "0.3", "key", "Escape"});

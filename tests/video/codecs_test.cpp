@@ -36,6 +36,8 @@ const Case kCases[] = {
     {"Mpeg4Avi", {"-c:v", "mpeg4", "-g", "12", "-q:v", "3"}, "avi", 30, "30", 1.0},
     {"Mpeg4AviBFrames", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "3"}, "avi", 30, "30", 1.0},
     {"H264AviBFrames", x264({"-bf", "2", "-g", "12"}), "avi", 30, "30", 1.0},
+    {"H264RawStream", x264({"-bf", "2", "-g", "12"}), "h264", 40, "30", 40 / 30.0},
+    {"Mpeg2ProgramStream", {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-q:v", "3"}, "mpg", 40, "25", 40 / 25.0},
     {"Mjpeg", {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"}, "avi", 20, "15", 20 / 15.0},
     {"Vp9WebM", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-g", "15", "-b:v", "400k"}, "webm",
      30, "30", 1.0},

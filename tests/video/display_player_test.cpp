@@ -2,14 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "ofRecordingRenderer.h"
-#include "ofTestVideo.h"
 #include "ofVideoPlayer.h"
+#include "video_fixtures.h"
 
 namespace {
-int shown(ofVideoPlayer& p) {
-    return ofReadFrameNumber(p.getPixels(), static_cast<int>(p.getWidth()), static_cast<int>(p.getHeight()));
-}
-
 std::string clip() {
     static const std::string path = [] {
         ofTestVideoSpec spec;
@@ -37,12 +33,12 @@ TEST(VideoPlayer, CopiesShareOneMovie) {
     view.update();
     EXPECT_TRUE(view.isFrameNew());
     EXPECT_EQ(track.getCurrentFrame(), 10);
-    EXPECT_EQ(shown(track), 10);
+    EXPECT_EQ(shownFrame(track), 10);
     EXPECT_TRUE(track.isPaused());
     track.nextFrame();
     track.update();
     EXPECT_EQ(view.getCurrentFrame(), 11);
-    EXPECT_EQ(shown(view), 11);
+    EXPECT_EQ(shownFrame(view), 11);
     view.close();
     EXPECT_FALSE(track.isLoaded());
     EXPECT_EQ(track.getTotalNumFrames(), 0);
@@ -57,7 +53,7 @@ TEST(VideoPlayer, FormatCheckOnTheMiddleFrame) {
     p.setFrame(p.getTotalNumFrames() / 2);
     p.update();
     EXPECT_TRUE(p.isFrameNew());
-    EXPECT_EQ(shown(p), 10);
+    EXPECT_EQ(shownFrame(p), 10);
 }
 
 TEST(VideoPlayer, DrawUploadsOncePerFrameChange) {

@@ -3,19 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ofQTKitPlayer.h"
-#include "ofTestVideo.h"
+#include "video_fixtures.h"
 
 namespace {
-int shown(ofQTKitPlayer& p) {
-    return ofReadFrameNumber(p.getPixels(), static_cast<int>(p.getWidth()), static_cast<int>(p.getHeight()));
-}
-
-int at(ofQTKitPlayer& p, int frame) {
-    p.setFrame(frame);
-    p.update();
-    return shown(p);
-}
-
 const std::string& bframeClip() {
     static const std::string path = [] {
         ofTestVideoSpec spec;
@@ -43,37 +33,37 @@ TEST(QTKitPlayer, SeeksToExactFramesInAnyOrder) {
     ofQTKitPlayer p;
     ASSERT_TRUE(p.loadMovie(bframeClip()));
     for (int f : {0, 39, 13, 12, 11, 1, 25, 24, 26, 38, 5, 5, 0})
-        EXPECT_EQ(at(p, f), f) << "seek to " << f;
+        EXPECT_EQ(frameAt(p, f), f) << "seek to " << f;
 }
 
 TEST(QTKitPlayer, StepsForwardAndBack) {
     ofQTKitPlayer p;
     ASSERT_TRUE(p.loadMovie(bframeClip()));
     p.setPaused(true);
-    ASSERT_EQ(at(p, 10), 10);
+    ASSERT_EQ(frameAt(p, 10), 10);
     for (int f = 11; f < 40; ++f) {
         p.nextFrame();
         p.update();
         ASSERT_EQ(p.getCurrentFrame(), f);
-        ASSERT_EQ(shown(p), f);
+        ASSERT_EQ(shownFrame(p), f);
     }
     for (int f = 38; f >= 30; --f) {
         p.previousFrame();
         p.update();
         ASSERT_EQ(p.getCurrentFrame(), f);
-        ASSERT_EQ(shown(p), f);
+        ASSERT_EQ(shownFrame(p), f);
     }
 }
 
 TEST(QTKitPlayer, StepPastTheEndStopsAtTheFrameCountWithTheLastFrame) {
     ofQTKitPlayer p;
     ASSERT_TRUE(p.loadMovie(bframeClip()));
-    ASSERT_EQ(at(p, 39), 39);
+    ASSERT_EQ(frameAt(p, 39), 39);
     for (int i = 0; i < 3; ++i) {
         p.nextFrame();
         p.update();
         EXPECT_EQ(p.getCurrentFrame(), 40);
-        EXPECT_EQ(shown(p), 39);
+        EXPECT_EQ(shownFrame(p), 39);
         EXPECT_FALSE(p.isFrameNew());
     }
     p.setFrame(1000);
@@ -91,7 +81,7 @@ TEST(QTKitPlayer, ReadingLoopEndsAtTheLastFrame) {
     p.update();
     std::vector<int> seen;
     while (p.getCurrentFrame() <= 39 && seen.size() < 100) {
-        seen.push_back(shown(p));
+        seen.push_back(shownFrame(p));
         p.nextFrame();
         p.update();
     }
@@ -110,7 +100,7 @@ TEST(QTKitPlayer, IsFrameNewAfterPositioningOnly) {
     p.nextFrame();
     p.update();
     EXPECT_TRUE(p.isFrameNew());
-    EXPECT_EQ(shown(p), 21);
+    EXPECT_EQ(shownFrame(p), 21);
 }
 
 TEST(QTKitPlayer, PositioningTakesEffectAtUpdate) {
@@ -121,13 +111,13 @@ TEST(QTKitPlayer, PositioningTakesEffectAtUpdate) {
     p.nextFrame();
     p.update();
     EXPECT_EQ(p.getCurrentFrame(), 8);
-    EXPECT_EQ(shown(p), 8);
+    EXPECT_EQ(shownFrame(p), 8);
 }
 
 TEST(QTKitPlayer, CloseReleasesTheMovie) {
     ofQTKitPlayer p;
     ASSERT_TRUE(p.loadMovie(bframeClip()));
-    EXPECT_EQ(at(p, 3), 3);
+    EXPECT_EQ(frameAt(p, 3), 3);
     p.closeMovie();
     p.close();
     EXPECT_FALSE(p.isLoaded());
@@ -138,5 +128,5 @@ TEST(QTKitPlayer, CloseReleasesTheMovie) {
     p.update();
     EXPECT_FALSE(p.isFrameNew());
     ASSERT_TRUE(p.loadMovie(bframeClip()));  // and can open again
-    EXPECT_EQ(at(p, 33), 33);
+    EXPECT_EQ(frameAt(p, 33), 33);
 }
