@@ -169,11 +169,10 @@ TEST(SettingsPanel, RebuildFromItsOwnLoadVideoPressIsSafe) {
     runner.step();
     app.gifSaving = true;
     app.setGuiInstructions();
-    ofxUISuperCanvas* before = app.guiMatch;
     ofPoint p = PanelApp::centreOf(app.guiMatch, PanelApp::find(app.guiMatch, "Load Video", 1));
     runner.mousePress(p.x, p.y);
+    // (The new panel may take the old one's address: only its widgets outlive the delivery.)
     EXPECT_EQ(app.rebuildsOnLoad, 1);
-    EXPECT_NE(app.guiMatch, before);
     EXPECT_EQ(app.nameAfterRebuild, "Load Video");
     // The release reaches the new panel, which saw no press: nothing more is raised.
     runner.mouseRelease(p.x, p.y);
