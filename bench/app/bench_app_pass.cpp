@@ -3,7 +3,7 @@
 // per second against the video's own 60, the worst time of one frame's update and draw, and the peak
 // memory of the process. The clip repeats a one-second stretch (colour bars with a small box that swings
 // out and back in its first quarter second and rests for the rest), so loops are found all along it.
-// Usage: bench_app_pass [clip]   (without a clip one is made once and kept in the working directory)
+// Usage: bench_app_pass [clip]   (without a clip one is made once and kept beside the program)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,7 +21,9 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 std::string makeClip() {
-    const std::string path = "bench-app-pass-1080p60-swing.mp4";
+    // Kept beside the program, in the build folder, for the next run.
+    const std::string path =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "bench-app-pass-1080p60-swing.mp4").string();
     if (std::filesystem::exists(path)) return path;
     std::printf("making %s ...\n", path.c_str());
     std::fflush(stdout);

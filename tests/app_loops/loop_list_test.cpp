@@ -173,3 +173,20 @@ TEST(LoopDeletion, WithoutASelectionNothingChanges) {
     EXPECT_EQ(studio.loopCount(), 1);
     EXPECT_EQ(app.loopCountText->getTextString(), count);
 }
+
+TEST(Animation, CountersWrapAtTheirCountAndHoldDuringARefinement) {
+    Studio studio(numberedVideo());
+    ofApp& app = studio.app;
+    addFakeLoop(app, 5, 5);   // one thumbnail
+    addFakeLoop(app, 6, 8);   // three
+    addFakeLoop(app, 9, 12);  // four
+    studio.runner.step(4);
+    EXPECT_EQ(app.loopFrameIndex, (std::vector<int>{0, 1, 0}));
+    studio.clickCell(2);
+    studio.runner.key('r');
+    studio.runner.step(3);
+    EXPECT_EQ(app.loopFrameIndex, (std::vector<int>{0, 1, 0}));
+    studio.runner.key('n');
+    studio.runner.step(2);
+    EXPECT_EQ(app.loopFrameIndex, (std::vector<int>{0, 0, 2}));
+}

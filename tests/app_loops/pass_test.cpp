@@ -31,13 +31,16 @@ struct passExpectation {
     std::vector<expectedLoop> loops;
     std::vector<std::string> removals;
     long notEnoughMovement = 0;
+    long tooMuchMovement = 0;
 };
 
 passExpectation expectPass(const ofApp& app) {
     passExpectation e;
     beginStdout();
     e.loops = expectedPass(contentVideo(), settingsOf(app), &e.removals);
-    e.notEnoughMovement = countOf(endStdout(), "not enough movement");
+    const std::vector<std::string> lines = endStdout();
+    e.notEnoughMovement = countOf(lines, "not enough movement");
+    e.tooMuchMovement = countOf(lines, "too much movement");
     return e;
 }
 
@@ -60,29 +63,46 @@ struct SlowRuns {
 }  // namespace
 
 TEST(ProcessingPass, FindsExactlyTheEngineLoopsOfEveryFrame) {
-    Studio studio(contentVideo());
-    const passExpectation expected = expectPass(studio.app);
-    ASSERT_FALSE(expected.loops.empty());
-    ASSERT_FALSE(expected.removals.empty());
-    ASSERT_GT(expected.notEnoughMovement, 0);
+    struct settingsCase {
+        const char* name;
+        float matchPercent;
+        bool useMinMovement, useMaxMovement;
+        float maxMovement;
+    };
+    const settingsCase cases[] = {
+        {"the start settings", 80, true, false, 20},
+        {"both movement limits, a low maximum", 80, true, true, 3},
+        {"high accuracy, no movement limit", 97, false, false, 20},
+    };
+    for (const settingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio(contentVideo());
+        studio.app.matchPercent = c.matchPercent;
+        studio.app.useMinMovement = c.useMinMovement;
+        studio.app.useMaxMovement = c.useMaxMovement;
+        studio.app.maxMovement = c.maxMovement;
+        const passExpectation expected = expectPass(studio.app);
+        ASSERT_FALSE(expected.loops.empty());
 
-    beginStdout();
-    const bool ended = studio.playPass();
-    const std::vector<std::string> lines = endStdout();
-    ASSERT_TRUE(ended);
+        beginStdout();
+        const bool ended = studio.playPass();
+        const std::vector<std::string> lines = endStdout();
+        ASSERT_TRUE(ended);
 
-    EXPECT_EQ(foundLoops(studio.app), expected.loops);
-    EXPECT_EQ(removalLines(lines), expected.removals);
-    // Every first frame ran exactly once: each still frame's run fails the movement test once.
-    EXPECT_EQ(countOf(lines, "not enough movement"), expected.notEnoughMovement);
-    EXPECT_EQ(studio.app.loopCountText->getTextString(),
-              std::string(30, ' ') + "Number of Loops Found: " + std::to_string(expected.loops.size()));
+        EXPECT_EQ(foundLoops(studio.app), expected.loops);
+        EXPECT_EQ(removalLines(lines), expected.removals);
+        // Every first frame ran exactly once: each run that fails a movement limit says so once.
+        EXPECT_EQ(countOf(lines, "not enough movement"), expected.notEnoughMovement);
+        EXPECT_EQ(countOf(lines, "too much movement"), expected.tooMuchMovement);
+        EXPECT_EQ(studio.app.loopCountText->getTextString(),
+                  std::string(30, ' ') + "Number of Loops Found: " + std::to_string(expected.loops.size()));
 
-    // Every loop kept has its textures, uploaded at its take-over.
-    studio.app.loopWorker.lock();
-    for (const auto& thumbs : studio.app.loopFrames)
-        for (const ofImage* thumb : thumbs) EXPECT_TRUE(thumb->isUsingTexture());
-    studio.app.loopWorker.unlock();
+        // Every loop kept has its textures, uploaded at its take-over.
+        studio.app.loopWorker.lock();
+        for (const auto& thumbs : studio.app.loopFrames)
+            for (const ofImage* thumb : thumbs) EXPECT_TRUE(thumb->isUsingTexture());
+        studio.app.loopWorker.unlock();
+    }
 }
 
 TEST(ProcessingPass, SlowRunsHoldTheVideoAndSkipNoFrame) {

@@ -61,10 +61,10 @@ std::string numberedVideo(int frames, const std::string& fps) {
     const std::string key = "numbered-" + std::to_string(frames) + "-" + fps;
     auto& cache = videoCache();
     if (!cache.count(key)) {
-        ofTestVideoSpec spec;
-        spec.frames = frames;
-        spec.fps = fps;
-        cache[key] = ofMakeTestVideo(spec, ofTestTempDir() + "/" + key + ".mp4");
+        ofTestVideoSpec clip;
+        clip.frames = frames;
+        clip.fps = fps;
+        cache[key] = ofMakeTestVideo(clip, ofTestTempDir() + "/" + key + ".mp4");
     }
     return cache[key];
 }
@@ -74,10 +74,10 @@ int contentVideoFrames() { return 96; }
 std::string contentVideo() {
     auto& cache = videoCache();
     if (!cache.count("content")) {
-        ofTestVideoSpec spec;
-        spec.frames = contentVideoFrames();
-        spec.painter = paintContent;
-        cache["content"] = ofMakeTestVideo(spec, ofTestTempDir() + "/content.mp4");
+        ofTestVideoSpec clip;
+        clip.frames = contentVideoFrames();
+        clip.painter = paintContent;
+        cache["content"] = ofMakeTestVideo(clip, ofTestTempDir() + "/content.mp4");
     }
     return cache["content"];
 }
