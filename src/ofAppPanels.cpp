@@ -10,7 +10,9 @@ const std::string selectedInstructions =
 }  // namespace
 
 void ofApp::setGuiMatch() {
-    // The panel kit releases a panel destroyed while it delivers an event only after that delivery.
+    // Safe also while this panel delivers one of its own events (the "Load Video" press): the kit keeps the
+    // widgets of a panel destroyed then until the delivery has returned, and the panel touches nothing of
+    // itself once its event is raised.
     delete guiMatch;
     guiMatch = new ofxUISuperCanvas("Loop Settings", OFX_UI_FONT_MEDIUM);
 

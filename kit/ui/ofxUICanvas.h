@@ -4,8 +4,9 @@
 // and reports its widgets' events on newGUIEvent, synchronously, on the main thread.
 // Layout: each widget is placed below the one added before it, as wide as the panel less a margin on each
 // side at the moment it is added; update() closes the gaps of removed widgets and follows height changes.
-// Safe rebuilding: a widget removed, or a panel destroyed, while a panel is delivering an event is released
-// only after that delivery has returned.
+// Safe rebuilding: a widget removed, or the widgets of a panel destroyed, while a panel is delivering an
+// event are released only after that delivery has returned; the panel object itself goes at once, and its
+// input handlers touch nothing of it after raising the event.
 // Every entry is for the main thread only; the kit calls the panel's listeners there, between frames for
 // input and after the application's draw for drawing.
 // Not supported: scrolling, clipping to the panel, automatic sizing, typed-text widgets.

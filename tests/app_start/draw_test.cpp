@@ -114,9 +114,8 @@ TEST_F(Drawing, PreviewUnderTheTimelineAndPanelsPlaced) {
     EXPECT_TRUE(texturesAt(bottom).empty());
     EXPECT_EQ(texturesAt(615.5625f).size(), 3u);
     EXPECT_NE(rect(a.thumbRects[0], false), nullptr);
-    bool timelineDrawn = false;
-    for (const ofDrawCommand& c : frame()) timelineDrawn |= c.kind != ofDrawCommand::Clear && c.x >= 211 && c.y < bottom;
-    EXPECT_TRUE(timelineDrawn);
+    // The timeline draws its track's name in the track header.
+    EXPECT_NE(s.runner.renderer().findText(a.videoTrack->getName()), nullptr);
 }
 
 TEST_F(Drawing, RefusedVideoDrawsNoTimelineAndHidesTheLoopPanel) {
@@ -130,6 +129,7 @@ TEST_F(Drawing, RefusedVideoDrawsNoTimelineAndHidesTheLoopPanel) {
     for (const ofDrawCommand& c : frame())
         EXPECT_FALSE(c.kind != ofDrawCommand::Clear && c.x >= 211 && c.y < bottom && c.kind != ofDrawCommand::Text)
             << c.kind << " at " << c.x << ", " << c.y;
+    EXPECT_EQ(s.runner.renderer().findText(a.videoTrack->getName()), nullptr);
     EXPECT_FALSE(a.guiLoops->isVisible());
     EXPECT_TRUE(texturesAt(615.5625f).empty());
 

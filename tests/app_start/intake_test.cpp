@@ -232,6 +232,36 @@ TEST(Intake, FileThatDoesNotLoadChangesOnlyTheName) {
     EXPECT_NE(s.runner.renderer().findText("No video loaded.", true), nullptr);
 }
 
+TEST(Intake, FileThatDoesNotLoadKeepsWhatTheUsableVideoBeforeItLeft) {
+    Studio s;
+    const std::string good = studioVideo(160, 120, 30);
+    s.start(good);
+    ofApp& a = *s.app;
+    const ofRectangle rect = a.videoRect;
+    const std::vector<ofRectangle> cells = a.thumbRects;
+    const float fps = a.videoFps;
+    a.instructionSuffix = "Press 'd' to delete loop.";
+    a.refining = true;
+    a.needInitEnds = false;
+    a.rewindPending = false;
+    a.loadVideo(writeText("notes.txt"), "notes.txt");
+    EXPECT_FALSE(a.videoLoaded);
+    EXPECT_EQ(a.videoName, "notes");
+    // Nothing past the failed load is touched: the track keeps the previous movie under the new name.
+    EXPECT_TRUE(a.videoReady);
+    EXPECT_TRUE(a.refining);
+    EXPECT_FALSE(a.needInitEnds);
+    EXPECT_FALSE(a.rewindPending);
+    EXPECT_EQ(a.instructionSuffix, "Press 'd' to delete loop.");
+    EXPECT_EQ(a.videoRect, rect);
+    EXPECT_EQ(a.thumbRects, cells);
+    EXPECT_EQ(a.videoFps, fps);
+    EXPECT_EQ(a.videoPath, good);
+    EXPECT_EQ(a.grabPlayer.getTotalNumFrames(), 30);
+    EXPECT_TRUE(a.videoTrack->isLoaded());
+    EXPECT_EQ(a.videoTrack->getName(), "notes.txt");
+}
+
 TEST(Intake, FailedFormatCheckClosesTheVideo) {
     Studio s;
     s.start(studioVideo(160, 120, 30));
@@ -239,7 +269,11 @@ TEST(Intake, FailedFormatCheckClosesTheVideo) {
     const std::vector<ofRectangle> firstCells = a.thumbRects;
     const float firstFps = a.videoFps;
     const std::string broken = brokenMiddleVideo();
+    testing::internal::CaptureStdout();
     a.loadVideo(broken, "broken.avi");
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The four lines come before the format check; it adds none.
+    EXPECT_EQ(out, "vidPath: " + broken + "\nvidName: broken.avi\ntotes frames: 20\n20\n");
     EXPECT_FALSE(a.videoLoaded);
     EXPECT_FALSE(a.videoReady);
     EXPECT_FALSE(a.rewindPending);
@@ -261,6 +295,9 @@ TEST(Intake, FailedFormatCheckClosesTheVideo) {
     const ofDrawCommand* text = s.runner.renderer().findText(message);
     ASSERT_NE(text, nullptr);
     EXPECT_FLOAT_EQ(text->x, 617.5f - a.font.getStringBoundingBox(message, 0, 0).width * 0.5f);
+    // The 4:3 first video made the window 819 high: the baseline is (819 x 3) / 4 in whole pixels.
+    ASSERT_EQ(ofGetHeight(), 819);
+    EXPECT_EQ(text->y, 614.0f);
     EXPECT_FALSE(a.guiLoops->isVisible());
 
     // The next usable load makes the video ready again.

@@ -1,4 +1,9 @@
 // Selecting a loop by a click on its thumbnail cell, and the status texts of the selection.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "studio_fixture.h"
@@ -116,6 +121,36 @@ TEST_F(Selection, IgnoredWhileRefining) {
     a.refining = true;
     s.runner.click(300, 700);
     EXPECT_EQ(a.selectedLoop, 1);
+}
+
+TEST_F(Selection, ListReadersWaitForTheWorkersLock) {
+    // Another thread holds the worker's lock, as the worker does while it appends a loop: each main-thread
+    // reader of the per-loop lists waits until it is released (and takes it only once, or it would hang).
+    loops(5);
+    ofApp& a = *s.app;
+    const std::pair<const char*, std::function<void()>> readers[] = {
+        {"drawing the page", [&] { a.draw(); }},
+        {"a click on a cell", [&] { s.runner.click(300, 700); }},
+        {"the status texts", [&] {
+             a.selectedLoop = 1;
+             a.setGuiLoopStatus();
+         }},
+    };
+    for (const auto& [what, read] : readers) {
+        SCOPED_TRACE(what);
+        std::atomic<bool> held{false}, released{false};
+        std::thread holder([&] {
+            a.loopWorker.lock();
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            released = true;
+            a.loopWorker.unlock();
+        });
+        while (!held) std::this_thread::yield();
+        read();
+        EXPECT_TRUE(released);
+        holder.join();
+    }
 }
 
 TEST(SelectionBeforeAVideo, ClickChangesNothing) {

@@ -71,16 +71,35 @@ TEST(StartUp, SettingsPanelHoldsItsWidgetsInOrder) {
     EXPECT_EQ(panel.getCanvasTitle()->getLabel(), "Loop Settings");
     EXPECT_EQ(panel.getCanvasTitle()->getSize(), OFX_UI_FONT_MEDIUM);
 
-    // The named widgets in the order they were added (spacers left out).
-    std::vector<std::string> named;
-    for (const std::string& n : widgetNames(panel))
-        if (n != "SPACER" && n.rfind("gifSaveSpacer", 0) != 0) named.push_back(n);
-    EXPECT_EQ(named, (std::vector<std::string>{"Loop Settings", "Load Video", "Load Video", "Valid Loop Lengths",
-                                               "Length Range", "Match Slider (percent)", "Accuracy",
-                                               "Min Movement (% change)", "Toggle Min Movement", "Min Movement",
-                                               "Max Movement (% change)", "Toggle Max Movement",
-                                               "Max Movement (hidden)", "Instructions", "Instructions",
-                                               "Gif Save Status (hidden)"}));
+    // The widgets in the order they were added, spacers included.
+    EXPECT_EQ(widgetNames(panel),
+              (std::vector<std::string>{"Loop Settings", "SPACER", "Load Video", "Load Video", "SPACER",
+                                        "Valid Loop Lengths", "Length Range", "SPACER", "Match Slider (percent)",
+                                        "Accuracy", "SPACER", "Min Movement (% change)", "Toggle Min Movement",
+                                        "Min Movement", "SPACER", "Max Movement (% change)", "Toggle Max Movement",
+                                        "Max Movement (hidden)", "SPACER", "Instructions", "Instructions",
+                                        "gifSaveSpacer (hidden)", "Gif Save Status (hidden)"}));
+    for (const ofxUIWidget* w : panel.getWidgets()) {
+        if (dynamic_cast<const ofxUISpacer*>(w)) {
+            EXPECT_EQ(w->getRect().height, 1) << w->getName();
+        }
+    }
+    // The labels' font codes: the section labels small, the "Instructions" label medium.
+    const std::pair<std::string, int> labelSizes[] = {
+        {"Load Video", OFX_UI_FONT_SMALL},
+        {"Valid Loop Lengths", OFX_UI_FONT_SMALL},
+        {"Match Slider (percent)", OFX_UI_FONT_SMALL},
+        {"Min Movement (% change)", OFX_UI_FONT_SMALL},
+        {"Max Movement (% change)", OFX_UI_FONT_SMALL},
+        {"Instructions", OFX_UI_FONT_MEDIUM},
+    };
+    for (const auto& [name, size] : labelSizes) {
+        auto* label = dynamic_cast<ofxUILabel*>(findWidget(panel, name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->getSize(), size) << name;
+    }
+    EXPECT_NE(dynamic_cast<ofxUILabelButton*>(findWidget(panel, "Load Video", 1)), nullptr);
+    EXPECT_NE(dynamic_cast<ofxUITextArea*>(findWidget(panel, "Instructions", 1)), nullptr);
     // The build leaves the status widgets hidden until the instructions are first refreshed.
     ASSERT_NE(a.gifSpacer, nullptr);
     EXPECT_EQ(a.gifSpacer->getName(), "gifSaveSpacer");
@@ -170,7 +189,14 @@ TEST(LoopListPanel, BuildShowsCountPageAndBlankStatus) {
     EXPECT_EQ(textOf(a.loopPageText), std::string(28, ' ') + "Current Loops Displayed: 1 - 3");
     EXPECT_EQ(textOf(a.loopFrameText), " ");
     EXPECT_EQ(textOf(a.loopTimeText), " ");
-    EXPECT_NE(findWidget(panel, std::string(36, ' ') + "Loop Info"), nullptr);
+    const std::string info = std::string(36, ' ') + "Loop Info";
+    EXPECT_EQ(widgetNames(panel),
+              (std::vector<std::string>{"", "SPACER", "Number of Loops Found", "Loop Page", "SPACER", "<<Page Left<<",
+                                        ">>Page Right>>", "SPACER", info, "Frame Loop Stats", "Loop Stats Time"}));
+    auto* infoLabel = dynamic_cast<ofxUILabel*>(findWidget(panel, info));
+    ASSERT_NE(infoLabel, nullptr);
+    EXPECT_EQ(infoLabel->getLabel(), info);
+    EXPECT_EQ(infoLabel->getSize(), OFX_UI_FONT_MEDIUM);
     auto* left = dynamic_cast<ofxUILabelButton*>(findWidget(panel, "<<Page Left<<"));
     auto* right = dynamic_cast<ofxUILabelButton*>(findWidget(panel, ">>Page Right>>"));
     ASSERT_NE(left, nullptr);
