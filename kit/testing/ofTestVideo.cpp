@@ -37,24 +37,33 @@ int childWrite(pid_t pid, int fd, const std::function<bool(int)>& writer) {
 }
 
 int spawn(const std::vector<std::string>& argv, const std::function<bool(int)>& writer) {
+    // Everything the child needs is made before fork: in a process with other threads the child may
+    // not allocate.
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     int fds[2];
-    if (pipe(fds) != 0) return -1;
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (devnull >= 0) close(devnull);
+        return -1;
+    }
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        dup2(fds[0], 0);
+    if (pid < 0) {
         close(fds[0]);
         close(fds[1]);
-        int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) close(devnull);
+        return -1;
+    }
+    if (pid == 0) {
+        dup2(fds[0], 0);
         if (devnull >= 0) dup2(devnull, 1);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }
     close(fds[0]);
+    if (devnull >= 0) close(devnull);
     return childWrite(pid, fds[1], writer);
 }
 

@@ -13,13 +13,17 @@
 #include "ofGtkDialogs.h"
 #include "ofHeadless.h"
 #include "ofTestVideo.h"
+#include "run_program.h"
 
 // The GTK dialogs under a display, driven like a person would with xdotool: the dialog blocks this thread
 // while a helper thread types into it.
 namespace {
 
+// True when the dialogs can be shown and driven. GTK then keeps its list of recent files in this test's
+// own folder, not in the user's.
 bool canDrive() {
-    return std::getenv("DISPLAY") && *std::getenv("DISPLAY") && ofRunProgram({"xdotool", "version"}) == 0;
+    setenv("XDG_DATA_HOME", (ofTestTempDir() + "/data").c_str(), 1);
+    return std::getenv("DISPLAY") && *std::getenv("DISPLAY") && runProgram({"xdotool", "version"}) == 0;
 }
 
 using Steps = std::vector<std::vector<std::string>>;
@@ -34,7 +38,7 @@ public:
         : thread_([this, title, steps = std::move(steps), beforeLast] {
               auto run = [&](std::vector<std::string> args) {
                   args.insert(args.begin(), {"timeout", "20", "xdotool"});
-                  if (ofRunProgram(args) != 0) giveUp(title, "xdotool failed");
+                  if (runProgram(args) != 0) giveUp(title, "xdotool failed");
               };
               run({"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync", "sleep", "0.3"});
               for (size_t i = 0; i < steps.size(); ++i) {

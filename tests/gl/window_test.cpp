@@ -9,6 +9,7 @@
 
 #include "ofTestVideo.h"
 #include "ofTrueTypeFont.h"
+#include "run_program.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string readFile(const std::string& path) {
 TEST(RealWindow, DrawsRectanglesImagesClipAndText) {
     if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
     const std::string shot = ofTestTempDir() + "/shot.ppm";
-    ASSERT_EQ(ofRunProgram({"timeout", "30", WINDOW_PROBE, "shot", shot}), 0);
+    ASSERT_EQ(runProgram({"timeout", "30", WINDOW_PROBE, "shot", shot}), 0);
     EXPECT_EQ(readFile(shot + ".log"), "shape 900 600\nshape 1024 768\nexit\n");
     Picture p = readPpm(shot);
     ASSERT_EQ(p.width, 1024);
@@ -100,12 +101,15 @@ TEST(RealWindow, KeysAndMouseReachTheAppAndEscEndsIt) {
     if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
     const std::string log = ofTestTempDir() + "/input.log";
     int status = -1;
-    std::thread probe([&] { status = ofRunProgram({"timeout", "30", WINDOW_PROBE, "input", log}); });
+    std::thread probe([&] { status = runProgram({"timeout", "30", WINDOW_PROBE, "input", log}); });
     // The probe quits on Esc, or is stopped after 30 seconds when the keys never arrive.
-    int driven = ofRunProgram({"timeout", "20", "xdotool", "search", "--sync", "--name", "^Kelvora probe$", "windowfocus", "--sync",
-                               "sleep", "0.3", "key", "--delay", "30", "a", "shift+b", "space", "Left", "ctrl+s",
-                               "mousemove", "--window", "%1", "50", "60", "mousedown", "1", "mousemove", "--window",
-                               "%1", "70", "80", "mouseup", "1", "click", "3", "sleep", "0.3", "key", "Escape"});
+    int driven = runProgram({"timeout", "20", "xdotool", "search", "--sync", "--name", "^Kelvora probe$",
+                             "windowfocus", "--sync", "sleep", "0.3", "key", "--delay", "30", "a", "shift+b",
+                             "space", "Left", "ctrl+s", "mousemove", "--window", "%1", "50", "60", "mousedown", "1",
+                             "mousemove", "--window", "%1", "70", "80", "mouseup", "1", "click", "3", "sleep", "0.3"});
+    // Esc on its own: the window is gone before xdotool has finished with the key, which it reports as an
+    // error; the probe's exit line below shows whether Esc worked.
+    runProgram({"timeout", "20", "xdotool", "key", "Escape"});
     probe.join();
     ASSERT_EQ(driven, 0);
     EXPECT_EQ(status, 0);
@@ -119,5 +123,5 @@ TEST(RealWindow, KeysAndMouseReachTheAppAndEscEndsIt) {
 TEST(RealWindow, WithoutADisplayNoWindowOpens) {
     const std::string log = ofTestTempDir() + "/nodisplay.log";
     // env -u clears DISPLAY for the child only.
-    EXPECT_EQ(ofRunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", WINDOW_PROBE, "shot", log}), 2);
+    EXPECT_EQ(runProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", WINDOW_PROBE, "shot", log}), 2);
 }
