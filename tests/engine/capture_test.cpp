@@ -3,6 +3,8 @@
 
 #include <random>
 
+#include <opencv2/imgproc.hpp>
+
 #include "engine_fixture.h"
 #include "kelvoraCompare.h"
 #include "ofTestVideo.h"
@@ -54,6 +56,45 @@ TEST(CompareFrame, IsTheRgbFrameInGreyResizedBilinearlyToTheGivenSize) {
         EXPECT_TRUE(sameBytes(image, kept));
     }
     EXPECT_EQ(getCompareFrame(player, cv::Size(32, 16)).size(), cv::Size(32, 16));
+}
+
+TEST(CompareFrame, IsExactlyTheBilinearResizeOfTheRgbGreyFrame) {
+    // A patterned frame with a different picture in each channel, so that a wrong channel order or another
+    // interpolation gives other bytes; the expectation is built from the very pixels the player decoded.
+    ofTestVideoSpec spec;
+    spec.width = 96;
+    spec.height = 72;
+    spec.frames = 1;
+    spec.painter = [](int, unsigned char* rgb, int w, int h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = rgb + 3 * (y * w + x);
+                p[0] = static_cast<unsigned char>((x / 3) % 2 ? 230 : 20);
+                p[1] = static_cast<unsigned char>(y * 255 / (h - 1));
+                p[2] = static_cast<unsigned char>((x + y) % 5 ? 60 : 250);
+            }
+    };
+    ofQTKitPlayer player;
+    openPausedPlayer(player, ofMakeTestVideo(spec));
+    player.setFrame(0);
+    player.update();
+    cv::Mat image = getCompareFrame(player);
+    cv::Mat decoded = cv::Mat(72, 96, CV_8UC3, player.getPixels()).clone();
+    auto made = [&](int code, int interpolation) {
+        cv::Mat grey, small;
+        cv::cvtColor(decoded, grey, code);
+        cv::resize(grey, small, cv::Size(64, 64), 0, 0, interpolation);
+        return small;
+    };
+    EXPECT_TRUE(sameBytes(image, made(cv::COLOR_RGB2GRAY, cv::INTER_LINEAR)));
+    struct Other {
+        const char* name;
+        int code, interpolation;
+    } others[] = {{"BGR order", cv::COLOR_BGR2GRAY, cv::INTER_LINEAR},
+                  {"area", cv::COLOR_RGB2GRAY, cv::INTER_AREA},
+                  {"nearest", cv::COLOR_RGB2GRAY, cv::INTER_NEAREST},
+                  {"bicubic", cv::COLOR_RGB2GRAY, cv::INTER_CUBIC}};
+    for (const Other& o : others) EXPECT_FALSE(sameBytes(image, made(o.code, o.interpolation))) << o.name;
 }
 
 TEST(Capture, ThumbnailsShowTheFramesFromFirstToLastAtTheThumbnailSize) {

@@ -77,3 +77,23 @@ TEST(ReducedWindow, NoStepGivesZeroAndStepsOfNoChangeAddOneEach) {
     EXPECT_EQ(engine.movementValue(1), 0.2f);  // (0 + 1) / (4 + 1)
     EXPECT_EQ(engine.movementValue(5), 1.0f);
 }
+
+TEST(ReducedWindow, MovementValuesOfAHandWorkedWindow) {
+    // Worked by hand, for the engine and the literal walk alike. The first frame's mean is 70, so the start
+    // reference is {0, 0, 0, 180} (sum 180). Frame 1 reduces to {30, 0, 20, 130}: 100 away from the start
+    // reference. Frame 2 reduces to {130, 0, 0, 110}: 140 away from frame 1 reduced (200 from the start
+    // reference, 280 from frame 1 as it stands). Frame 3 is frame 1 again: 140 back.
+    std::vector<cv::Mat> window = {(cv::Mat_<unsigned char>(1, 4) << 0, 10, 20, 250),
+                                   (cv::Mat_<unsigned char>(1, 4) << 100, 0, 90, 200),
+                                   (cv::Mat_<unsigned char>(1, 4) << 200, 0, 0, 180),
+                                   (cv::Mat_<unsigned char>(1, 4) << 100, 0, 90, 200)};
+    const float expected[] = {0.0f, 101.0f / 181.0f, 242.0f / 181.0f, 383.0f / 181.0f};
+    cv::Scalar mean;
+    cv::Mat a = getStartReference(window[0], mean);
+    reducedWindow engine;
+    engine.reset(window, a, mean);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(literalMovement(window, k), expected[k]) << k;
+        EXPECT_EQ(engine.movementValue(k), expected[k]) << k;
+    }
+}
