@@ -87,9 +87,11 @@ void ofApp::saveGif(int index) {
             ofSystemAlertDialog(text);
         } else {
             std::cout << "gifFileName: " << gifPath << std::endl;
+            // An earlier save's finish is applied before this one starts: applied after the start, it could
+            // be this save's own finish, and the status would then stay up for good.
+            applyGifSaveFinished();
             encoder->save(gifPath);
             gifEncoders.push_back(encoder);
-            applyGifSaveFinished();
             gifSaving = true;
             setGuiInstructions();
         }

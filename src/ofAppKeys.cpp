@@ -34,6 +34,8 @@ void cancelRefinement(ofApp& app) {
     app.videoPlayer.update();
     app.needInitEnds = true;
     app.refining = false;
+    // The status texts showed the dropped bounds: show the loop's own again.
+    app.setGuiLoopStatus();
 }
 
 void keepRefinement(ofApp& app) {

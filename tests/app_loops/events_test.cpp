@@ -74,17 +74,24 @@ TEST(PageButtons, APageChangeClearsTheSelectionAndARefusedOneChangesNothing) {
 TEST(PageButtons, DoNothingWhileALoopIsRefined) {
     Studio studio(numberedVideo());
     ofApp& app = studio.app;
-    for (int i = 0; i < 5; ++i) addFakeLoop(app, i, i + 4);
+    // Seven loops, on the middle page: either button would turn a page.
+    for (int i = 0; i < 7; ++i) addFakeLoop(app, i, i + 4);
+    studio.clickWidget(app.guiLoops, ">>Page Right>>");
+    ASSERT_EQ(app.loopPage, 1);
     studio.clickCell(0);
     studio.runner.key('r');
     ASSERT_TRUE(app.refining);
-    studio.clickWidget(app.guiLoops, ">>Page Right>>");
-    EXPECT_EQ(app.loopPage, 0);
-    EXPECT_EQ(app.selectedLoop, 0);
+    for (const char* button : {">>Page Right>>", "<<Page Left<<"}) {
+        SCOPED_TRACE(button);
+        studio.clickWidget(app.guiLoops, button);
+        EXPECT_EQ(app.loopPage, 1);
+        EXPECT_EQ(app.selectedLoop, 3);
+        EXPECT_EQ(app.loopPageText->getTextString(), pageText(4, 6));
+    }
     // The refinement can still be kept.
     studio.runner.key('r');
     EXPECT_FALSE(app.refining);
-    EXPECT_EQ(studio.bounds(0), (std::vector<int>{0, 4}));
+    EXPECT_EQ(studio.bounds(3), (std::vector<int>{3, 7}));
 }
 
 TEST(LoadVideo, OnlyThePressActsAndNoAlertWithoutLoops) {
@@ -157,6 +164,7 @@ TEST(LoadVideo, ChosenDeletesEveryLoopAndEndsARefinement) {
         EXPECT_EQ(app.selectedLoop, -1);
         EXPECT_FALSE(app.refining);
         EXPECT_EQ(app.timeline.getInOutRange(), ofRange(0, 1));
+        EXPECT_EQ(app.timeline.getZoomer()->getViewRange(), ofRange(0, 1));
         EXPECT_EQ(app.loopPageText->getTextString(), pageText(1, 3));
         EXPECT_EQ(app.videoLoaded, other != notAVideo);
         if (app.videoLoaded) {

@@ -245,27 +245,43 @@ TEST(GifExport, ASaveThatCannotBeWrittenIsToldNotReportedAsSaved) {
     EXPECT_EQ(s.app.gifStatusLabel, nullptr);
 }
 
-TEST(GifExport, AVideoDeletedBeforeSavingEndsTheExportWithoutAFile) {
-    const std::string copy = ofTestTempDir() + "/soon-gone.mp4";
-    fs::copy_file(numberedVideo(), copy, fs::copy_options::overwrite_existing);
-    Saving s(10, 12, copy);
-    fs::remove(copy);
-    const std::string path = outPath("from-gone.gif");
-    s.runner.key(' ');
-    s.runner.dialogs().answerSave(path);
-    beginStdout();
-    s.runner.key('s');
-    const std::vector<std::string> lines = endStdout();
+TEST(GifExport, AVideoGoneOrCutShortBeforeSavingEndsTheExportWithoutAFile) {
+    struct goneCase {
+        const char* name;
+        const char* reason;  // how the reading ended
+        bool replaceWithShorter;
+    };
+    // A shorter file under the same name holds the player at its end, short of the loop's last frame.
+    const goneCase cases[] = {
+        {"deleted", "the video could not be opened: ", false},
+        {"replaced by a shorter one", "the video stopped at frame 8", true},
+    };
+    for (const goneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = ofTestTempDir() + "/soon-gone.mp4";
+        fs::copy_file(numberedVideo(), copy, fs::copy_options::overwrite_existing);
+        Saving s(10, 12, copy);
+        // Removed first, so the players already open keep reading the old file.
+        fs::remove(copy);
+        if (c.replaceWithShorter) fs::copy_file(numberedVideo(8), copy);
+        const std::string path = outPath("from-gone.gif");
+        s.runner.key(' ');
+        s.runner.dialogs().answerSave(path);
+        beginStdout();
+        s.runner.key('s');
+        const std::vector<std::string> lines = endStdout();
 
-    EXPECT_EQ(countStarting(lines, "gif not saved: " + path), 1);
-    EXPECT_EQ(countStarting(lines, "gifFileName: "), 0);
-    const auto alerts = s.runner.dialogs().calls(ofDialogCall::Alert);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].text.rfind("gif not saved: " + path, 0), 0u);
-    EXPECT_TRUE(s.app.gifEncoders.empty());
-    EXPECT_FALSE(s.app.gifSaving);
-    EXPECT_FALSE(s.app.exportingGif);
-    EXPECT_TRUE(s.app.timeline.getIsPlaying());
-    s.runner.step(3);
-    EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(countStarting(lines, "gif not saved: " + path + " (" + c.reason), 1);
+        EXPECT_EQ(countStarting(lines, "gifFileName: "), 0);
+        const auto alerts = s.runner.dialogs().calls(ofDialogCall::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].text.rfind("gif not saved: " + path, 0), 0u);
+        EXPECT_TRUE(s.app.gifEncoders.empty());
+        EXPECT_FALSE(s.app.gifSaving);
+        EXPECT_FALSE(s.app.exportingGif);
+        EXPECT_TRUE(s.app.timeline.getIsPlaying());
+        s.runner.step(3);
+        EXPECT_FALSE(fs::exists(path));
+        fs::remove(copy);
+    }
 }

@@ -85,6 +85,11 @@ TEST(Refinement, BoundsStayInsideTheVideo) {
         atStart.runner.key('k');
         EXPECT_EQ(atStart.app.refineIn, 0);
         EXPECT_EQ(atStart.app.timeline.getInFrame(), 0);
+        // A commit from frame 0 reads frame 0 first, positioned there directly.
+        atStart.runner.key('r');
+        ASSERT_EQ(atStart.app.loopFrameCounts[0], 6);
+        ofImage* first = atStart.app.loopFrames[0][0];
+        EXPECT_EQ(ofReadFrameNumber(first->getPixels(), first->getWidth(), first->getHeight()), 0);
     }
     Refining atEnd(35, 39);
     atEnd.runner.key('p');
@@ -137,6 +142,7 @@ TEST(Refinement, CancelLeavesTheLoopAsItWas) {
     EXPECT_TRUE(app.needInitEnds);
     EXPECT_EQ(app.instructionSuffix, selectionSuffix);
     EXPECT_EQ(s.bounds(0), (std::vector<int>{10, 14}));
+    EXPECT_EQ(app.loopFrameText->getTextString(), frameText(10, 14));  // not the dropped 9 to 15
     EXPECT_EQ(app.loopFrames[0], thumbs);
     EXPECT_EQ(app.loopMatches[0], 0.25f);
     EXPECT_EQ(app.selectedLoop, 0);
