@@ -78,3 +78,14 @@ float reducedWindow::movementValue(int k) {
     float total = k <= 0 ? 0.0f : totals_[static_cast<size_t>(k)];
     return total / startDenominator_;
 }
+
+void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame) {
+    if (firstFrame < 1) {
+        player.setFrame(firstFrame);
+    } else {
+        player.setFrame(firstFrame - 1);
+        player.update();
+        player.nextFrame();
+    }
+    player.update();
+}

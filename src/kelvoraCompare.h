@@ -16,6 +16,10 @@ class ofQTKitPlayer;
 // The result owns its buffer; nothing keeps pointing into the player's pixels.
 cv::Mat getCompareFrame(ofQTKitPlayer& player, cv::Size compareSize = cv::Size(64, 64));
 
+// Puts a paused player on a loop's first frame as every reader of a loop's frames does: frame 0 directly,
+// a later frame by going to the one before it and stepping once; then update(), so its pixels are ready.
+void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame);
+
 // The start reference of a first frame's comparison image: a deep copy minus the image's own mean,
 // saturated to 0..255. The mean (taken before the subtraction) is stored in startMean.
 cv::Mat getStartReference(const cv::Mat& firstFrame, cv::Scalar& startMean);

@@ -111,14 +111,7 @@ void kelvoraThread::getBestLoop(cv::Mat startReference) {
 
         // Thumbnails without textures: this thread has no OpenGL context.
         player->setPaused(true);
-        if (startFrame < 1) {
-            player->setFrame(startFrame);
-        } else {
-            player->setFrame(startFrame - 1);
-            player->update();
-            player->nextFrame();
-        }
-        player->update();
+        positionOnLoopStart(*player, startFrame);
         std::vector<ofImage*> thumbnails;
         for (int f = startFrame; f <= last; ++f) {
             ofImage frame;

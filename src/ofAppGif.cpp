@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvoraCompare.h"
 #include "ofApp.h"
 
 namespace {
@@ -25,14 +26,7 @@ std::string readLoopFrames(const std::string& path, int first, int last, ofxGifE
     player.play();
     player.setPaused(true);
 
-    if (first < 1) {
-        player.setFrame(first);
-    } else {
-        player.setFrame(first - 1);
-        player.update();
-        player.nextFrame();
-    }
-    player.update();
+    positionOnLoopStart(player, first);
 
     std::string failure;
     int previous = -1;

@@ -36,15 +36,7 @@ void ofApp::updateRefinedLoop() {
     const int first = refineIn;
     const int last = refineOut;
 
-    // Positioned as the engine positions its player for a loop's thumbnails.
-    if (first < 1) {
-        grabPlayer.setFrame(first);
-    } else {
-        grabPlayer.setFrame(first - 1);
-        grabPlayer.update();
-        grabPlayer.nextFrame();
-    }
-    grabPlayer.update();
+    positionOnLoopStart(grabPlayer, first);
 
     cv::Scalar startMean;
     const cv::Mat startImage = getStartReference(getCompareFrame(grabPlayer, compareSize), startMean);
