@@ -62,8 +62,11 @@ void ofMovieDecoder::close() {
     index_ = ofMovieIndex();
     heldNumber_ = -1;
     nextNumber_ = 0;
-    packetPending_ = demuxEnded_ = drainSent_ = decoderEnded_ = false;
+    packetPending_ = demuxEnded_ = drainSent_ = false;
     skipUntilKey_ = -1;
+    reopened_ = false;
+    // A target left from the last movie would make indexing the next one skip frames it must decode.
+    targetPts_ = INT64_MIN;
 }
 
 bool ofMovieDecoder::openDemuxer(std::string& error) {
@@ -195,7 +198,7 @@ void ofMovieDecoder::seekTo(int key) {
     av_frame_unref(held_);
     heldNumber_ = -1;
     if (packetPending_) av_packet_unref(packet_);
-    packetPending_ = demuxEnded_ = drainSent_ = decoderEnded_ = false;
+    packetPending_ = demuxEnded_ = drainSent_ = false;
     reopened_ = false;
     if (index_.isUntimed()) {
         // Only the start of the stream is a known place: read it again from there.
@@ -326,10 +329,7 @@ int ofMovieDecoder::decode(int i, ofPixels& rgb) {
             }
             continue;
         }
-        if (r == AVERROR_EOF) {
-            decoderEnded_ = true;
-            break;
-        }
+        if (r == AVERROR_EOF) break;
         if (!feed()) break;
     }
     if (heldNumber_ < 0) return -1;

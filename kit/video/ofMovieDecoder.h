@@ -67,10 +67,9 @@ private:
     bool packetPending_ = false;  // packet_ holds a packet the decoder did not take yet
     bool demuxEnded_ = false;
     bool drainSent_ = false;
-    bool decoderEnded_ = false;
     int skipUntilKey_ = -1;  // after a seek: packets before this keyframe are dropped
-    bool reopened_ = false;
-    int64_t targetPts_ = INT64_MIN;  // the frame decode() is after; earlier frames may be skipped  // this seek already fell back to reading from the start
+    bool reopened_ = false;  // this seek already fell back to reading from the start
+    int64_t targetPts_ = INT64_MIN;  // the frame decode() is after; earlier frames may be skipped
 };
 
 // Frames the decoders of this process have given since it started (benchmarks count decodes with it).

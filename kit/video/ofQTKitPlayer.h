@@ -30,7 +30,9 @@ public:
     ofQTKitPlayer& operator=(const ofQTKitPlayer&) = delete;
 
     // Closes any open movie, then opens path and indexes its frames (reading the file once, without
-    // decoding). False (and one kit error line) when it holds no decodable video; the player is closed.
+    // decoding; of a damaged file, the part from the keyframe before the damage is decoded once so that
+    // the count is exact). False (and one kit error line) when it holds no decodable video; the player is
+    // closed.
     bool loadMovie(std::string path, ofQTKitDecodeMode mode);
     bool loadMovie(std::string path) { return loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY); }
     bool isLoaded() const;

@@ -110,6 +110,20 @@ TEST(BadInput, TruncatedWithIndexFirstDeliversTheFramesThatRemain) {
     EXPECT_EQ(p.getCurrentFrame(), p.getTotalNumFrames());
 }
 
+TEST(BadInput, TruncatedFileCountsTheSameInAPlayerThatShowedAnotherMovie) {
+    std::vector<std::string> args = kX264;
+    args.insert(args.end(), {"-movflags", "+faststart"});
+    const std::string path = truncated(videoFixture(args, "mp4", 60), 0.6);
+    ofQTKitPlayer fresh;
+    ASSERT_TRUE(fresh.loadMovie(path));
+    // A player that last decoded a late frame of a longer movie counts the cut file's frames the same.
+    ofQTKitPlayer reused;
+    ASSERT_TRUE(reused.loadMovie(videoFixture(kX264, "mp4", 120)));
+    ASSERT_EQ(frameAt(reused, 119), 119);
+    ASSERT_TRUE(reused.loadMovie(path));
+    EXPECT_EQ(reused.getTotalNumFrames(), fresh.getTotalNumFrames());
+}
+
 TEST(BadInput, CorruptedMiddleKeepsTheIntactFrames) {
     const std::string path = videoFixture(kX264, "mp4", 60);
     std::string bytes = readFile(path);
