@@ -26,8 +26,8 @@ public:
     // one in work stops the old work first and starts the thread anew. Frames already at hand (at this
     // size) are not asked for again; the same request twice in a row does nothing.
     void request(const std::string& path, const std::vector<int>& frames, int w, int h);
-    // Uploads the thumbnails finished since the last call as textures, and drops textures of frames that
-    // are far from the last request.
+    // Uploads the thumbnails finished since the last call as textures; once it holds more than twice as
+    // many textures as the last request has frames (plus 16), drops those of frames outside that request.
     void update();
     // The texture of frame at the requested size, or null when it is not decoded yet.
     const ofTexture* texture(int frame) const;

@@ -230,7 +230,4 @@ void ofxUICanvas::onKeyPressed(ofKeyEventArgs& a) {
     }
 }
 
-ofxUISuperCanvas::ofxUISuperCanvas(std::string title, int size) {
-    std::string text = title;
-    title_ = addWidget(std::make_unique<ofxUILabel>(std::move(title), std::move(text), innerWidth(), size));
-}
+ofxUISuperCanvas::ofxUISuperCanvas(std::string title, int size) : title_(addLabel(std::move(title), size)) {}

@@ -18,9 +18,7 @@ std::string timelineTestVideo(int frames, const std::string& fps, int offset) {
     spec.frames = frames;
     spec.fps = fps;
     spec.painter = [offset](int n, unsigned char* rgb, int w, int h) { ofPaintFrameNumber(n + offset, rgb, w, h); };
-    const std::string path = ofMakeTestVideo(spec, ofTestTempDir() + "/timeline" + std::to_string(made.size()) + ".mp4");
-    made[key] = path;
-    return path;
+    return made[key] = ofMakeTestVideo(spec);
 }
 
 void SteppingApp::update() {
