@@ -40,7 +40,14 @@ public:
                   args.insert(args.begin(), {"timeout", "20", "xdotool"});
                   if (runProgram(args) != 0) giveUp(title, "xdotool failed");
               };
-              run({"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync", "sleep", "0.3"});
+              // The dialog's window can exist a moment before it may take the focus: wait until it is
+              // visible, and try again when the focus is refused.
+              const std::vector<std::string> focus = {"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
+                                                      "--name", "^" + title + "$", "windowfocus", "--sync",
+                                                      "sleep", "0.3"};
+              int tries = 0;
+              while (runProgram(focus) != 0)
+                  if (++tries == 5) giveUp(title, "xdotool failed");
               for (size_t i = 0; i < steps.size(); ++i) {
                   if (beforeLast && i + 1 == steps.size()) *beforeLast = true;
                   run(steps[i]);
