@@ -89,3 +89,16 @@ void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame) {
     }
     player.update();
 }
+
+ofImage* makeThumbnail(ofQTKitPlayer& player, int width, int height, bool useTexture) {
+    ofImage frame;
+    if (!useTexture) frame.setUseTexture(false);
+    frame.setFromPixels(player.getPixels(), static_cast<int>(player.getWidth()), static_cast<int>(player.getHeight()),
+                        OF_IMAGE_COLOR, true);
+    frame.update();
+    ofImage* thumbnail = new ofImage();
+    thumbnail->clone(frame);
+    thumbnail->resize(width, height);
+    thumbnail->update();
+    return thumbnail;
+}

@@ -1,13 +1,16 @@
 // The image comparison behind every "do these two frames look alike" decision: the comparison image of a
 // decoded frame, the start reference and start mean of a loop's first frame, the reduced image of any
-// other frame, the difference ratio and the match test. All are plain functions of their inputs and may
-// run on any thread; getCompareFrame reads its player's pixels, so it runs on the thread that owns that
+// other frame, the difference ratio and the match test; with them, the two player helpers shared by every
+// reader of a loop's frames (positioning on its first frame, making a thumbnail). All are plain functions
+// of their inputs and may run on any thread; those that take a player run on the thread that owns that
 // player. No function writes an input image: every image that is changed is a deep copy first.
 #pragma once
 
 #include <vector>
 
 #include <opencv2/core.hpp>
+
+#include "ofImage.h"
 
 class ofQTKitPlayer;
 
@@ -19,6 +22,12 @@ cv::Mat getCompareFrame(ofQTKitPlayer& player, cv::Size compareSize = cv::Size(6
 // Puts a paused player on a loop's first frame as every reader of a loop's frames does: frame 0 directly,
 // a later frame by going to the one before it and stepping once; then update(), so its pixels are ready.
 void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame);
+
+// The thumbnail of the frame the player holds now, as the worker and a refinement make it: the pixels
+// copied into a temporary colour image, a new heap image cloned from it, resized to width x height. With
+// useTexture false both images have their texture use switched off, so any thread may call it; with true
+// it is left on and the call belongs to the main thread. The caller owns the result.
+ofImage* makeThumbnail(ofQTKitPlayer& player, int width, int height, bool useTexture);
 
 // The start reference of a first frame's comparison image: a deep copy minus the image's own mean,
 // saturated to 0..255. The mean (taken before the subtraction) is stored in startMean.

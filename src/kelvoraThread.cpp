@@ -114,16 +114,8 @@ void kelvoraThread::getBestLoop(cv::Mat startReference) {
         positionOnLoopStart(*player, startFrame);
         std::vector<ofImage*> thumbnails;
         for (int f = startFrame; f <= last; ++f) {
-            ofImage frame;
-            frame.setUseTexture(false);
-            frame.setFromPixels(player->getPixels(), static_cast<int>(player->getWidth()),
-                                static_cast<int>(player->getHeight()), OF_IMAGE_COLOR, true);
-            frame.update();
-            ofImage* thumbnail = new ofImage();
-            thumbnail->clone(frame);
-            thumbnail->resize(static_cast<int>(thumbWidth), static_cast<int>(thumbHeight));
-            thumbnail->update();
-            thumbnails.push_back(thumbnail);
+            thumbnails.push_back(
+                makeThumbnail(*player, static_cast<int>(thumbWidth), static_cast<int>(thumbHeight), false));
             player->nextFrame();
             player->update();
         }

@@ -158,4 +158,10 @@ public:
     // True when no worker run is active and no found loop waits to be taken over; joins a run whose
     // thread has ended (main thread, without the lock).
     bool isWorkerIdle();
+    // Gives up the timeline's range and zoom of a refinement, whichever way it ends: stops playback,
+    // clears the in/out range and restores the zoom saved when the refinement began (main thread).
+    void leaveRefinementRange();
+    // The instructions suffix while a loop is selected: set by a selection and when a refinement ends.
+    static inline const std::string selectedLoopInstructions =
+        "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
 };

@@ -16,14 +16,6 @@ void showPage(ofApp& app, int p) {
     app.setGuiLoopStatus();
 }
 
-// Ends a refinement without keeping it: the timeline's range is cleared and its zoom given back.
-void dropRefinement(ofApp& app) {
-    app.timeline.stop();
-    app.timeline.clearInOut();
-    app.timeline.getZoomer()->setViewRange(app.savedZoomRange);
-    app.refining = false;
-}
-
 void loadAnotherVideo(ofApp& app) {
     app.timeline.stop();
     app.loopWorker.waitForThread(true);
@@ -39,7 +31,10 @@ void loadAnotherVideo(ofApp& app) {
     if (!result.bSuccess) return;
 
     // The loops go, and the loop under refinement with them.
-    if (app.refining) dropRefinement(app);
+    if (app.refining) {
+        app.leaveRefinementRange();
+        app.refining = false;
+    }
     app.videoLoaded = false;
     for (int i = 0; i < count; ++i) {
         app.selectedLoop = 0;

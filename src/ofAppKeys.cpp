@@ -5,9 +5,6 @@
 #include "ofApp.h"
 
 namespace {
-const std::string selectedLoopInstructions =
-    "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
-
 // After a bound of the refined loop moved to frame f: the zoom follows the range, the paused preview
 // shows the bound, and the status texts show the new bounds.
 void afterBoundMoved(ofApp& app, int f) {
@@ -19,16 +16,9 @@ void afterBoundMoved(ofApp& app, int f) {
     app.setGuiLoopStatus();
 }
 
-// The timeline's range and zoom of a refinement are given up, whichever way it ends.
-void leaveRefinementRange(ofApp& app) {
-    app.timeline.stop();
-    app.timeline.clearInOut();
-    app.timeline.getZoomer()->setViewRange(app.savedZoomRange);
-}
-
 void cancelRefinement(ofApp& app) {
-    leaveRefinementRange(app);
-    app.instructionSuffix = selectedLoopInstructions;
+    app.leaveRefinementRange();
+    app.instructionSuffix = ofApp::selectedLoopInstructions;
     app.setGuiInstructions();
     app.videoPlayer.setFrame(app.refineReturnFrame);
     app.videoPlayer.update();
@@ -39,12 +29,12 @@ void cancelRefinement(ofApp& app) {
 }
 
 void keepRefinement(ofApp& app) {
-    leaveRefinementRange(app);
+    app.leaveRefinementRange();
     app.refining = false;
     app.updateRefinedLoop();
     app.videoPlayer.setFrame(app.refineReturnFrame);
     app.videoPlayer.update();
-    app.instructionSuffix = selectedLoopInstructions;
+    app.instructionSuffix = ofApp::selectedLoopInstructions;
     app.setGuiInstructions();
     app.needInitEnds = true;
 }

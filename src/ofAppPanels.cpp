@@ -4,11 +4,6 @@
 
 #include "ofApp.h"
 
-namespace {
-const std::string selectedInstructions =
-    "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
-}  // namespace
-
 void ofApp::setGuiMatch() {
     // Safe also while this panel delivers one of its own events (the "Load Video" press): the kit keeps the
     // widgets of a panel destroyed then until the delivery has returned, and the panel touches nothing of
@@ -157,7 +152,7 @@ void ofApp::mousePressed(int x, int y, int) {
             selectedLoop = -1;
             return;
         }
-        instructionSuffix = selectedInstructions;
+        instructionSuffix = selectedLoopInstructions;
         setGuiInstructions();
         setGuiLoopStatus();
     }

@@ -1,5 +1,5 @@
-// Refinement of the selected loop: entering it on the timeline's range, and committing the new bounds with
-// new thumbnails, match value and start image read with grabPlayer.
+// Refinement of the selected loop: entering it on the timeline's range, giving that range up again, and
+// committing the new bounds with new thumbnails, match value and start image read with grabPlayer.
 #include <string>
 #include <vector>
 
@@ -27,6 +27,12 @@ void ofApp::refineLoop() {
     setGuiInstructions();
 }
 
+void ofApp::leaveRefinementRange() {
+    timeline.stop();
+    timeline.clearInOut();
+    timeline.getZoomer()->setViewRange(savedZoomRange);
+}
+
 void ofApp::updateRefinedLoop() {
     const int saved = grabPlayer.getCurrentFrame();
     grabPlayer.setPaused(true);
@@ -44,15 +50,7 @@ void ofApp::updateRefinedLoop() {
     // One thumbnail per frame from the first to the last; each step moves the player on by one frame.
     std::vector<ofImage*> thumbs;
     while (grabPlayer.getCurrentFrame() <= last) {
-        ofImage full;
-        full.setFromPixels(grabPlayer.getPixels(), static_cast<int>(grabPlayer.getWidth()),
-                           static_cast<int>(grabPlayer.getHeight()), OF_IMAGE_COLOR, true);
-        full.update();
-        ofImage* thumb = new ofImage();
-        thumb->clone(full);
-        thumb->resize(static_cast<int>(thumbWidth), static_cast<int>(thumbHeight));
-        thumb->update();
-        thumbs.push_back(thumb);
+        thumbs.push_back(makeThumbnail(grabPlayer, static_cast<int>(thumbWidth), static_cast<int>(thumbHeight), true));
         grabPlayer.nextFrame();
         grabPlayer.update();
     }

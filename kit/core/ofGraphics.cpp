@@ -1,6 +1,5 @@
 #include "ofGraphics.h"
 
-#include <mutex>
 #include <vector>
 
 namespace {

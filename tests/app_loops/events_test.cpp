@@ -7,27 +7,6 @@
 
 #include "studio_session.h"
 
-namespace {
-std::string pageText(int a, int b) {
-    return std::string(28, ' ') + "Current Loops Displayed: " + std::to_string(a) + " - " + std::to_string(b);
-}
-
-ofxUIWidget* widgetNamed(ofxUICanvas* panel, const std::string& name) {
-    for (ofxUIWidget* w : panel->getWidgets())
-        if (w->getName() == name && w->takesInput()) return w;
-    return nullptr;
-}
-
-ofPoint middleOf(ofxUICanvas* panel, ofxUIWidget* w) {
-    const ofRectangle& p = panel->getRect();
-    const ofRectangle& r = w->getRect();
-    return ofPoint(p.x + r.x + r.width / 2, p.y + r.y + r.height / 2);
-}
-
-const std::string selectionSuffix =
-    "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
-}  // namespace
-
 TEST(PageButtons, TurnOnlyToPagesThatHoldLoops) {
     struct pageCase {
         int loops;

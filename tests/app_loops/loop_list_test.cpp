@@ -15,15 +15,6 @@ cv::Mat startImage(int difference = 0) {
     return m;
 }
 
-std::string frameText(int first, int last) {
-    return std::string(21, ' ') + "Frame In: " + std::to_string(first) + std::string(16, ' ') + "Frame Out: " +
-           std::to_string(last);
-}
-
-std::string pageText(int a, int b) {
-    return std::string(28, ' ') + "Current Loops Displayed: " + std::to_string(a) + " - " + std::to_string(b);
-}
-
 std::string countText(int n) { return std::string(30, ' ') + "Number of Loops Found: " + std::to_string(n); }
 
 struct duplicateCase {

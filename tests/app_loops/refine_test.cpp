@@ -11,17 +11,10 @@ namespace {
 const std::string refineSuffix =
     "Press 'r' to keep your changes to the loop. Press 'n' to cancel and go back. Press 'o' and 'p' to move the "
     "end one frame back or forward. Press 'k' and 'l' to move the beginning one frame back or forward.";
-const std::string selectionSuffix =
-    "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
 
 int previewFrame(ofApp& app) {
     return ofReadFrameNumber(app.videoPlayer.getPixels(), static_cast<int>(app.videoPlayer.getWidth()),
                              static_cast<int>(app.videoPlayer.getHeight()));
-}
-
-std::string frameText(int first, int last) {
-    return std::string(21, ' ') + "Frame In: " + std::to_string(first) + std::string(16, ' ') + "Frame Out: " +
-           std::to_string(last);
 }
 
 // A studio on the 40-frame numbered video with one loop selected and under refinement.

@@ -127,14 +127,13 @@ void Studio::clickCell(int i) {
 }
 
 void Studio::clickWidget(ofxUICanvas* panel, const std::string& name) {
-    for (ofxUIWidget* w : panel->getWidgets()) {
-        if (w->getName() != name || !w->takesInput()) continue;
-        const ofRectangle& p = panel->getRect();
-        const ofRectangle& r = w->getRect();
-        runner.click(p.x + r.x + r.width / 2, p.y + r.y + r.height / 2);
+    ofxUIWidget* w = widgetNamed(panel, name);
+    if (!w) {
+        ADD_FAILURE() << "no widget " << name;
         return;
     }
-    ADD_FAILURE() << "no widget " << name;
+    const ofPoint at = middleOf(panel, w);
+    runner.click(at.x, at.y);
 }
 
 void Studio::settle() {
@@ -155,6 +154,30 @@ std::vector<int> Studio::bounds(int i) {
     app.loopWorker.unlock();
     return b;
 }
+
+ofxUIWidget* widgetNamed(ofxUICanvas* panel, const std::string& name) {
+    for (ofxUIWidget* w : panel->getWidgets())
+        if (w->getName() == name && w->takesInput()) return w;
+    return nullptr;
+}
+
+ofPoint middleOf(ofxUICanvas* panel, ofxUIWidget* w) {
+    const ofRectangle& p = panel->getRect();
+    const ofRectangle& r = w->getRect();
+    return ofPoint(p.x + r.x + r.width / 2, p.y + r.y + r.height / 2);
+}
+
+std::string frameText(int first, int last) {
+    return std::string(21, ' ') + "Frame In: " + std::to_string(first) + std::string(16, ' ') + "Frame Out: " +
+           std::to_string(last);
+}
+
+std::string pageText(int a, int b) {
+    return std::string(28, ' ') + "Current Loops Displayed: " + std::to_string(a) + " - " + std::to_string(b);
+}
+
+const std::string selectionSuffix =
+    "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
 
 void addFakeLoop(ofApp& app, int first, int last, float match, cv::Mat start) {
     if (start.empty()) start = cv::Mat(64, 64, CV_8UC1, cv::Scalar(0));

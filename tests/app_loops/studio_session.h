@@ -1,5 +1,6 @@
-// Test support for the loop studio: generated videos, the program run headless on one of them, fake
-// loops put straight into the per-loop lists, and the loops the engine finds in a video frame by frame.
+// Test support for the loop studio: generated videos, the program run headless on one of them, the
+// panels' widgets and the texts they must show, fake loops put straight into the per-loop lists, and the
+// loops the engine finds in a video frame by frame.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,16 @@ public:
     ofHeadlessRunner runner;
     ofApp app;
 };
+
+// The first widget of that name on the panel that takes input, or null.
+ofxUIWidget* widgetNamed(ofxUICanvas* panel, const std::string& name);
+// The middle of a widget of the panel, in window pixels.
+ofPoint middleOf(ofxUICanvas* panel, ofxUIWidget* w);
+
+// The texts the loop list panel must show, and the instructions suffix while a loop is selected.
+std::string frameText(int first, int last);
+std::string pageText(int a, int b);
+extern const std::string selectionSuffix;
 
 // Appends a loop straight to the six lists (under the worker's lock): bounds, one plain 8 x 6 thumbnail
 // per frame with its texture on, match value and start image (all one grey level unless given).
