@@ -19,13 +19,6 @@
 // while a helper thread types into it.
 namespace {
 
-// True when the dialogs can be shown and driven. GTK then keeps its list of recent files in this test's
-// own folder, not in the user's.
-bool canDrive() {
-    setenv("XDG_DATA_HOME", (ofTestTempDir() + "/data").c_str(), 1);
-    return std::getenv("DISPLAY") && *std::getenv("DISPLAY") && runProgram({"xdotool", "version"}) == 0;
-}
-
 using Steps = std::vector<std::vector<std::string>>;
 
 // Drives one dialog from a thread: waits for the dialog titled title, focuses it and runs each step as
@@ -77,7 +70,7 @@ Steps typePath(const std::string& path) {
 }  // namespace
 
 TEST(GtkDialogs, OpenDialogReturnsTheChosenFileOrFolderOrACancel) {
-    if (!canDrive()) GTEST_SKIP() << "needs a display and xdotool (scripts/run-tests starts Xvfb)";
+    KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string dir = ofTestTempDir();
     const std::string file = dir + "/my clip.mov";
     std::ofstream(file) << "x";
@@ -113,7 +106,7 @@ TEST(GtkDialogs, OpenDialogReturnsTheChosenFileOrFolderOrACancel) {
 }
 
 TEST(GtkDialogs, SaveDialogOffersTheDefaultNameUnderItsMessage) {
-    if (!canDrive()) GTEST_SKIP() << "needs a display and xdotool (scripts/run-tests starts Xvfb)";
+    KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string dir = ofTestTempDir();
     ofGtkDialogs dialogs;
 
@@ -147,7 +140,7 @@ TEST(GtkDialogs, SaveDialogOffersTheDefaultNameUnderItsMessage) {
 }
 
 TEST(GtkDialogs, AlertBlocksUntilOk) {
-    if (!canDrive()) GTEST_SKIP() << "needs a display and xdotool (scripts/run-tests starts Xvfb)";
+    KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     ofHeadlessRunner runner;  // a window titled like the program, whose title the alert takes
     ofSetWindowTitle("Kelvora alert test");
     ofGtkDialogs dialogs;

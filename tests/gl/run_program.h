@@ -1,11 +1,13 @@
 // Starting a helper program (xdotool, the window probe) from a test that runs other threads: posix_spawn
-// allocates nothing between fork and exec, so a lock held by another thread cannot hang the child.
+// allocates nothing between fork and exec, so a lock held by another thread cannot hang the child. Also
+// the display the display tests may use, and how they end where they cannot run.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,3 +29,34 @@ inline int runProgram(const std::vector<std::string>& argv) {
     if (err != 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// True when the program is found in PATH.
+inline bool haveProgram(const std::string& name) {
+    return runProgram({"sh", "-c", "command -v \"$1\" >/dev/null", "sh", name}) == 0;
+}
+
+// Empty when the display tests can run here, else why not. They use only the private display that
+// scripts/run-tests starts for its run and names in KELVORA_TEST_DISPLAY, never another one such as the
+// user's own screen, into whose programs their keystrokes would go.
+inline std::string whyNoTestDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* mine = std::getenv("KELVORA_TEST_DISPLAY");
+    if (!mine || !*mine || !display || std::string(display) != mine)
+        return std::getenv("KELVORA_TEST_SESSION")
+                   ? "Xvfb is missing (scripts/install-deps installs it)"
+                   : "no private display: run through scripts/run-tests, which starts Xvfb";
+    if (!haveProgram("xdotool")) return "xdotool is missing (scripts/install-deps installs it)";
+    return "";
+}
+
+// Ends a test that cannot run here (why is not empty) with a skip that says why; under CI (CI=true), whose
+// machine has everything the suite needs, with a failure instead.
+#define KELVORA_SKIP_OR_FAIL_IF(why)                                          \
+    do {                                                                      \
+        const std::string why_ = (why);                                       \
+        if (!why_.empty()) {                                                  \
+            const char* ci = std::getenv("CI");                               \
+            if (ci && std::string(ci) == "true") FAIL() << why_ << " (CI=true)";\
+            GTEST_SKIP() << why_;                                             \
+        }                                                                     \
+    } while (0)

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool haveDisplay() { return std::getenv("DISPLAY") && *std::getenv("DISPLAY"); }
-
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
@@ -53,7 +51,7 @@ std::string readFile(const std::string& path) {
 }  // namespace
 
 TEST(RealWindow, DrawsRectanglesImagesClipAndText) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
+    KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string shot = ofTestTempDir() + "/shot.ppm";
     ASSERT_EQ(runProgram({"timeout", "30", WINDOW_PROBE, "shot", shot}), 0);
     EXPECT_EQ(readFile(shot + ".log"), "shape 900 600\nshape 1024 768\nexit\n");
@@ -98,7 +96,7 @@ TEST(RealWindow, DrawsRectanglesImagesClipAndText) {
 }
 
 TEST(RealWindow, KeysAndMouseReachTheAppAndEscEndsIt) {
-    if (!haveDisplay()) GTEST_SKIP() << "no display: run under Xvfb (scripts/run-tests starts one)";
+    KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string log = ofTestTempDir() + "/input.log";
     int status = -1;
     std::thread probe([&] { status = runProgram({"timeout", "30", WINDOW_PROBE, "input", log}); });
