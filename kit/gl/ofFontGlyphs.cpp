@@ -8,12 +8,14 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "ofLog.h"
 
 namespace {
+
+// Glyphs lie one pixel apart in the atlas, so that filtering never bleeds from a neighbour.
+constexpr int kPad = 1;
 
 // A name with a slash or a font file extension is meant as a file, never as a family.
 bool looksLikePath(const std::string& name) {
@@ -28,11 +30,7 @@ std::mutex& fontconfigMutex() {
     return m;
 }
 
-struct RenderedGlyph {
-    char32_t code;
-    ofGlyphInfo info;
-    std::vector<unsigned char> coverage;  // width x height
-};
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 // Copies a FreeType bitmap (grey or one bit per pixel) as 0..255 coverage.
 std::vector<unsigned char> coverageOf(const FT_Bitmap& bm) {
@@ -46,33 +44,6 @@ std::vector<unsigned char> coverageOf(const FT_Bitmap& bm) {
         }
     }
     return out;
-}
-
-// Packs the glyph bitmaps in rows of a fixed-width atlas, one pixel apart so that filtering never bleeds.
-void packAtlas(std::vector<RenderedGlyph>& glyphs, ofFontGlyphs& out) {
-    const int atlasWidth = 512, pad = 1;
-    int x = pad, y = pad, rowHeight = 0;
-    for (auto& g : glyphs) {
-        if (g.info.width == 0 || g.info.height == 0) continue;
-        if (x + g.info.width + pad > atlasWidth) {
-            x = pad;
-            y += rowHeight + pad;
-            rowHeight = 0;
-        }
-        g.info.atlasX = x;
-        g.info.atlasY = y;
-        x += g.info.width + pad;
-        rowHeight = std::max(rowHeight, g.info.height);
-    }
-    int atlasHeight = std::max(1, y + rowHeight + pad);
-    out.atlas.allocate(atlasWidth, atlasHeight, 1);
-    out.atlas.set(0);
-    for (auto& g : glyphs) {
-        for (int row = 0; row < g.info.height; ++row)
-            std::copy_n(g.coverage.data() + static_cast<size_t>(row) * g.info.width, g.info.width,
-                        out.atlas.getPixels() + static_cast<size_t>(g.info.atlasY + row) * atlasWidth + g.info.atlasX);
-        out.glyphs[g.code] = g.info;
-    }
 }
 
 }  // namespace
@@ -98,49 +69,104 @@ std::string ofResolveFontFile(const std::string& name) {
     return file;
 }
 
-bool ofLoadFontGlyphs(const std::string& file, float sizePx, bool antialiased, bool latin1, ofFontGlyphs& out) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+ofFontGlyphs::~ofFontGlyphs() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+bool ofFontGlyphs::open(const std::string& file, float sizePx, bool antialiased) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
         ofLogError("ofTrueTypeFont") << "FreeType could not start";
         return false;
     }
-    FT_Face face = nullptr;
-    bool ok = FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
-              FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(sizePx * 64)), 72, 72) == 0;
-    if (!ok) {
+    if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) face_ = nullptr;
+    if (!face_ || FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(sizePx * 64)), 72, 72) != 0) {
         ofLogError("ofTrueTypeFont") << "cannot read \"" << file << "\" as a font";
-    } else {
-        out = ofFontGlyphs{};
-        out.file = file;
-        out.ascender = face->size->metrics.ascender / 64.0f;
-        out.descender = -face->size->metrics.descender / 64.0f;
-        out.lineHeight = face->size->metrics.height / 64.0f;
-
-        std::vector<char32_t> codes;
-        for (char32_t c = 32; c < 127; ++c) codes.push_back(c);
-        if (latin1)
-            for (char32_t c = 0xA0; c <= 0xFF; ++c) codes.push_back(c);
-
-        const FT_Int32 flags = FT_LOAD_RENDER | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
-        std::vector<RenderedGlyph> rendered;
-        for (char32_t c : codes) {
-            FT_UInt index = FT_Get_Char_Index(face, c);
-            if (index == 0 && c != ' ') continue;  // the font lacks it: leave it out
-            if (FT_Load_Glyph(face, index, flags) != 0) continue;
-            FT_GlyphSlot slot = face->glyph;
-            RenderedGlyph g;
-            g.code = c;
-            g.info.advance = slot->advance.x / 64.0f;
-            g.info.left = slot->bitmap_left;
-            g.info.top = slot->bitmap_top;
-            g.info.width = static_cast<int>(slot->bitmap.width);
-            g.info.height = static_cast<int>(slot->bitmap.rows);
-            g.coverage = coverageOf(slot->bitmap);
-            rendered.push_back(std::move(g));
-        }
-        packAtlas(rendered, out);
+        if (face_) FT_Done_Face(face_);
+        face_ = nullptr;
+        return false;
     }
-    if (face) FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return ok;
+    file_ = file;
+    ascender_ = face_->size->metrics.ascender / 64.0f;
+    descender_ = -face_->size->metrics.descender / 64.0f;
+    lineHeight_ = face_->size->metrics.height / 64.0f;
+    loadFlags_ = FT_LOAD_RENDER | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    // Wide enough for any glyph of the size; rows are added as glyphs come.
+    atlas_.allocate(std::max(512, static_cast<int>(std::ceil(sizePx * 3)) + 2 * kPad), 64, 1);
+    atlas_.set(0);
+    penX_ = penY_ = kPad;
+    return true;
+}
+
+std::optional<ofGlyphInfo> ofFontGlyphs::glyph(char32_t c) {
+    if (isControl(c)) return std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!face_) return std::nullopt;
+    auto it = glyphs_.find(c);
+    if (it != glyphs_.end()) return it->second;
+    const FT_UInt index = FT_Get_Char_Index(face_, c);
+    std::optional<ofGlyphInfo> info;
+    if (index != 0) info = render(index);
+    if (!info) {
+        // Index 0 is the font's missing-glyph box; one copy in the atlas serves every character it stands for.
+        if (!missing_) missing_ = render(0);
+        info = missing_;
+    }
+    if (!info) return std::nullopt;
+    glyphs_[c] = *info;
+    return info;
+}
+
+std::optional<ofGlyphInfo> ofFontGlyphs::render(unsigned glyphIndex) {
+    if (FT_Load_Glyph(face_, glyphIndex, loadFlags_) != 0) return std::nullopt;
+    const FT_GlyphSlot slot = face_->glyph;
+    ofGlyphInfo info;
+    info.advance = slot->advance.x / 64.0f;
+    info.left = slot->bitmap_left;
+    info.top = slot->bitmap_top;
+    info.width = static_cast<int>(slot->bitmap.width);
+    info.height = static_cast<int>(slot->bitmap.rows);
+    if (info.width > 0 && info.height > 0) place(info, coverageOf(slot->bitmap));
+    return info;
+}
+
+// Shelf packing: glyphs left to right in rows; a glyph that does not fit the row starts a new one, and the
+// atlas grows downwards (keeping what it holds) when the row passes its bottom.
+void ofFontGlyphs::place(ofGlyphInfo& info, const std::vector<unsigned char>& coverage) {
+    const int atlasWidth = atlas_.getWidth();
+    const int stride = info.width;
+    info.width = std::min(info.width, atlasWidth - 2 * kPad);
+    if (penX_ + info.width + kPad > atlasWidth) {
+        penX_ = kPad;
+        penY_ += rowHeight_ + kPad;
+        rowHeight_ = 0;
+    }
+    const int needed = penY_ + info.height + kPad;
+    if (needed > atlas_.getHeight()) {
+        ofPixels grown;
+        grown.allocate(atlasWidth, std::max(needed, 2 * atlas_.getHeight()), 1);
+        grown.set(0);
+        std::copy_n(atlas_.getPixels(), atlas_.size(), grown.getPixels());
+        atlas_ = std::move(grown);
+    }
+    info.atlasX = penX_;
+    info.atlasY = penY_;
+    for (int row = 0; row < info.height; ++row)
+        std::copy_n(coverage.data() + static_cast<size_t>(row) * stride, info.width,
+                    atlas_.getPixels() + static_cast<size_t>(penY_ + row) * atlasWidth + penX_);
+    penX_ += info.width + kPad;
+    rowHeight_ = std::max(rowHeight_, info.height);
+    ++version_;
+}
+
+unsigned ofFontGlyphs::atlasVersion() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return version_;
+}
+
+ofPixels ofFontGlyphs::atlas() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return atlas_;
 }

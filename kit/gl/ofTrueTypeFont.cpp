@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ofFontGlyphs.h"
 #include "ofGraphics.h"
@@ -9,24 +10,41 @@
 
 namespace {
 
-// The rendered glyphs of one load, shared by copies of the font. The atlas texture belongs to the renderer
-// that was current when it was made; it is made again when the renderer has been replaced.
+// The resolution of a font loaded with dpi 0, the desktop's usual 96 dots per inch.
+constexpr int kDefaultDpi = 96;
+
+// The glyphs of one load, shared by copies of the font. The atlas texture belongs to the renderer that was
+// current when it was made; it is made again when the renderer has been replaced, and uploaded again when
+// glyphs have been added since.
 struct LoadedFace {
     ofFontGlyphs glyphs;
-    mutable int texture = 0;
-    mutable unsigned generation = 0;
+    int texture = 0;
+    unsigned generation = 0;
+    bool hasAtlas = false;  // the texture holds the atlas of version uploaded
+    unsigned uploaded = 0;
+    int atlasWidth = 1, atlasHeight = 1;
 
     ~LoadedFace() {
         ofBaseRenderer* r = ofGetCurrentRenderer();
         if (texture && r && generation == ofGetRendererGeneration()) r->deleteTexture(texture);
     }
-    int atlasTexture() const {
+    // Main thread, with the renderer current.
+    int atlasTexture() {
         ofBaseRenderer* r = ofGetCurrentRenderer();
         if (!r) return 0;
         if (!texture || generation != ofGetRendererGeneration()) {
             texture = r->createTexture();
             generation = ofGetRendererGeneration();
-            r->uploadTexture(texture, glyphs.atlas);
+            hasAtlas = false;
+        }
+        const unsigned version = glyphs.atlasVersion();
+        if (!hasAtlas || uploaded != version) {
+            const ofPixels atlas = glyphs.atlas();
+            r->uploadTexture(texture, atlas);
+            atlasWidth = atlas.getWidth();
+            atlasHeight = atlas.getHeight();
+            uploaded = version;
+            hasAtlas = true;
         }
         return texture;
     }
@@ -59,7 +77,7 @@ std::u32string decodeUtf8(const std::string& s) {
 }  // namespace
 
 struct ofTrueTypeFont::Impl {
-    std::shared_ptr<const LoadedFace> face;
+    std::shared_ptr<LoadedFace> face;
     std::string name;
     int size = 0;
     float lineHeight = 0;
@@ -79,12 +97,22 @@ struct ofTrueTypeFont::Impl {
                 ++lines;
                 continue;
             }
-            auto it = face->glyphs.glyphs.find(c);
-            if (it == face->glyphs.glyphs.end()) continue;
-            glyph(it->second, x + pen, baseline);
-            pen += it->second.advance * letterSpacing;
+            const std::optional<ofGlyphInfo> info = face->glyphs.glyph(c);
+            if (!info) continue;
+            glyph(*info, x + pen, baseline);
+            pen += info->advance * letterSpacing;
         }
         return {std::max(widest, pen), lines};
+    }
+
+    // Calls quad(info, x0, y0) with the top-left corner, in whole pixels, of every glyph that has ink.
+    template <class F>
+    void inkedGlyphs(const std::string& s, float x, float y, F&& quad) const {
+        layout(s, x, y, [&](const ofGlyphInfo& gi, float penX, float baseline) {
+            if (gi.width == 0 || gi.height == 0) return;
+            // Whole pixels keep the glyphs as sharp as FreeType rendered them.
+            quad(gi, std::round(penX) + gi.left, std::round(baseline) - gi.top);
+        });
     }
 };
 
@@ -109,17 +137,22 @@ bool ofTrueTypeFont::loadFont(std::string filename, int fontsize, bool bAntiAlia
         return false;
     }
     auto face = std::make_shared<LoadedFace>();
-    float sizePx = fontsize * (dpi > 0 ? dpi : 72) / 72.0f;
-    if (!ofLoadFontGlyphs(file, sizePx, bAntiAliased, bFullCharacterSet, face->glyphs)) return false;
+    const float sizePx = fontsize * (dpi > 0 ? dpi : kDefaultDpi) / 72.0f;
+    if (!face->glyphs.open(file, sizePx, bAntiAliased)) return false;
+    // The common characters go into the atlas at once, so that most texts need no further upload; any
+    // other character is added when a text first needs it.
+    for (char32_t c = 0x20; c < 0x7F; ++c) face->glyphs.glyph(c);
+    if (bFullCharacterSet)
+        for (char32_t c = 0xA0; c <= 0xFF; ++c) face->glyphs.glyph(c);
     impl_->face = face;
     impl_->name = filename;
     impl_->size = fontsize;
-    impl_->lineHeight = face->glyphs.lineHeight;
+    impl_->lineHeight = face->glyphs.lineHeight();
     ofLogVerbose("ofTrueTypeFont") << "loaded \"" << filename << "\" from " << file << " at size " << fontsize;
     return true;
 }
 
-std::string ofTrueTypeFont::getFontFile() const { return impl_->face ? impl_->face->glyphs.file : ""; }
+std::string ofTrueTypeFont::getFontFile() const { return impl_->face ? impl_->face->glyphs.file() : ""; }
 bool ofTrueTypeFont::isLoaded() const { return impl_->face != nullptr; }
 std::string ofTrueTypeFont::getFontName() const { return impl_->name; }
 int ofTrueTypeFont::getSize() const { return impl_->size; }
@@ -127,8 +160,8 @@ void ofTrueTypeFont::setLineHeight(float height) { impl_->lineHeight = height; }
 float ofTrueTypeFont::getLineHeight() const { return impl_->lineHeight; }
 void ofTrueTypeFont::setLetterSpacing(float spacing) { impl_->letterSpacing = spacing; }
 float ofTrueTypeFont::getLetterSpacing() const { return impl_->letterSpacing; }
-float ofTrueTypeFont::getAscenderHeight() const { return impl_->face ? impl_->face->glyphs.ascender : 0; }
-float ofTrueTypeFont::getDescenderHeight() const { return impl_->face ? impl_->face->glyphs.descender : 0; }
+float ofTrueTypeFont::getAscenderHeight() const { return impl_->face ? impl_->face->glyphs.ascender() : 0; }
+float ofTrueTypeFont::getDescenderHeight() const { return impl_->face ? impl_->face->glyphs.descender() : 0; }
 
 float ofTrueTypeFont::stringWidth(const std::string& s) const { return getStringBoundingBox(s, 0, 0).width; }
 float ofTrueTypeFont::stringHeight(const std::string& s) const { return getStringBoundingBox(s, 0, 0).height; }
@@ -137,7 +170,21 @@ ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& s, float x, 
     if (!impl_->face || s.empty()) return {x, y, 0, 0};
     auto [width, lines] = impl_->layout(s, x, y, [](const ofGlyphInfo&, float, float) {});
     const ofFontGlyphs& g = impl_->face->glyphs;
-    return {x, y - g.ascender, width, g.ascender + g.descender + (lines - 1) * impl_->lineHeight};
+    return {x, y - g.ascender(), width, g.ascender() + g.descender() + (lines - 1) * impl_->lineHeight};
+}
+
+ofRectangle ofTrueTypeFont::getStringInkBox(const std::string& s, float x, float y) const {
+    if (!impl_->face) return {x, y, 0, 0};
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    impl_->inkedGlyphs(s, x, y, [&](const ofGlyphInfo& gi, float gx, float gy) {
+        x0 = any ? std::min(x0, gx) : gx;
+        y0 = any ? std::min(y0, gy) : gy;
+        x1 = any ? std::max(x1, gx + gi.width) : gx + gi.width;
+        y1 = any ? std::max(y1, gy + gi.height) : gy + gi.height;
+        any = true;
+    });
+    return any ? ofRectangle(x0, y0, x1 - x0, y1 - y0) : ofRectangle(x, y, 0, 0);
 }
 
 void ofTrueTypeFont::drawString(const std::string& s, float x, float y) const {
@@ -150,15 +197,19 @@ void ofTrueTypeFont::drawString(const std::string& s, float x, float y) const {
     run.text = s;
     run.x = x + t.x;
     run.y = y + t.y;
-    run.atlasTexture = impl_->face->atlasTexture();
-    const ofPixels& atlas = impl_->face->glyphs.atlas;
-    const float aw = static_cast<float>(atlas.getWidth()), ah = static_cast<float>(atlas.getHeight());
-    impl_->layout(s, run.x, run.y, [&](const ofGlyphInfo& gi, float penX, float baseline) {
-        if (gi.width == 0 || gi.height == 0) return;
-        // Whole pixels keep the glyphs as sharp as FreeType rendered them.
-        float x0 = std::round(penX) + gi.left, y0 = std::round(baseline) - gi.top;
-        run.quads.push_back({x0, y0, x0 + gi.width, y0 + gi.height, gi.atlasX / aw, gi.atlasY / ah,
-                             (gi.atlasX + gi.width) / aw, (gi.atlasY + gi.height) / ah});
+    // Texture coordinates in atlas pixels first: the layout may add glyphs, and so rows, to the atlas.
+    impl_->inkedGlyphs(s, run.x, run.y, [&](const ofGlyphInfo& gi, float x0, float y0) {
+        run.quads.push_back({x0, y0, x0 + gi.width, y0 + gi.height, float(gi.atlasX), float(gi.atlasY),
+                             float(gi.atlasX + gi.width), float(gi.atlasY + gi.height)});
     });
+    // Glyphs never move in a growing atlas, so the atlas as uploaded now holds every glyph of the run.
+    LoadedFace& face = *impl_->face;
+    run.atlasTexture = face.atlasTexture();
+    for (ofGlyphQuad& q : run.quads) {
+        q.u0 /= face.atlasWidth;
+        q.u1 /= face.atlasWidth;
+        q.v0 /= face.atlasHeight;
+        q.v1 /= face.atlasHeight;
+    }
     r->drawText(run, ofGetStyle());
 }

@@ -18,6 +18,8 @@ struct ofDrawCommand {
     std::string text;      // Text
     std::string fontName;  // Text
     int fontSize = 0;      // Text
+    // Text: the box its glyphs' pixels cover (the union of the glyph quads); (x, y, 0, 0) without ink.
+    ofRectangle ink;
 };
 
 class ofRecordingRenderer : public ofBaseRenderer {

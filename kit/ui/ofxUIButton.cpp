@@ -5,8 +5,11 @@
 #include "ofxUIFonts.h"
 
 namespace {
-// Room around the text of a button, in pixels.
+// Room around the text of a button, in pixels: beside it, and above and below its line.
 constexpr float kInset = 3;
+constexpr float kInsetY = 1;
+
+float buttonHeight() { return ofxUIGetLineHeight(OFX_UI_FONT_SMALL) + 2 * kInsetY; }
 }  // namespace
 
 ofxUIButton::ofxUIButton(std::string name, bool* bound, bool initial, float w, float h)
@@ -26,8 +29,7 @@ bool ofxUIButton::mouseReleased(float, float, bool) {
 }
 
 ofxUILabelButton::ofxUILabelButton(std::string name, bool* bound, bool initial, bool justifyLeft, float w)
-    : ofxUIButton(std::move(name), bound, initial, w, ofxUIGetLineHeight(OFX_UI_FONT_SMALL) + 2 * kInset),
-      justifyLeft_(justifyLeft) {}
+    : ofxUIButton(std::move(name), bound, initial, w, buttonHeight()), justifyLeft_(justifyLeft) {}
 
 void ofxUILabelButton::draw() {
     ofSetColor(getValue() ? ofColor(185, 185, 185, 235) : fillColor_);
@@ -35,11 +37,11 @@ void ofxUILabelButton::draw() {
     float textW = ofxUITextWidth(getName(), OFX_UI_FONT_SMALL);
     float x = justifyLeft_ ? rect_.x + kInset : rect_.x + (rect_.width - textW) / 2;
     ofSetColor(textColor_);
-    ofxUIDrawText(getName(), OFX_UI_FONT_SMALL, x, rect_.y + kInset);
+    ofxUIDrawText(getName(), OFX_UI_FONT_SMALL, x, rect_.y + kInsetY);
 }
 
 ofxUIToggle::ofxUIToggle(std::string name, bool* flag, float w)
-    : ofxUIButton(std::move(name), flag, false, w, ofxUIGetLineHeight(OFX_UI_FONT_SMALL) + 2 * kInset) {}
+    : ofxUIButton(std::move(name), flag, false, w, buttonHeight()) {}
 
 bool ofxUIToggle::mousePressed(float, float) { return false; }
 
@@ -58,5 +60,5 @@ void ofxUIToggle::draw() {
         ofRect(rect_.x + kInset, rect_.y + kInset, box - 2 * kInset, box - 2 * kInset);
     }
     ofSetColor(textColor_);
-    ofxUIDrawText(getName(), OFX_UI_FONT_SMALL, rect_.x + box + kInset, rect_.y + kInset);
+    ofxUIDrawText(getName(), OFX_UI_FONT_SMALL, rect_.x + box + kInset, rect_.y + kInsetY);
 }

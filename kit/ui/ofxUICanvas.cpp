@@ -53,8 +53,8 @@ ofxUICanvas::~ofxUICanvas() {
 float ofxUICanvas::innerWidth() const { return std::max(0.0f, rect_.width - 2 * OFX_UI_GLOBAL_PADDING); }
 
 void ofxUICanvas::place(std::unique_ptr<ofxUIWidget> widget) {
-    float y = OFX_UI_GLOBAL_PADDING;
-    if (!widgets_.empty()) y = widgets_.back()->rect_.y + widgets_.back()->rect_.height + OFX_UI_GLOBAL_PADDING;
+    float y = OFX_UI_GLOBAL_SPACING;
+    if (!widgets_.empty()) y = widgets_.back()->rect_.y + widgets_.back()->rect_.height + OFX_UI_GLOBAL_SPACING;
     widget->rect_.x = OFX_UI_GLOBAL_PADDING;
     widget->rect_.y = y;
     widget->parent_ = this;
@@ -62,10 +62,10 @@ void ofxUICanvas::place(std::unique_ptr<ofxUIWidget> widget) {
 }
 
 void ofxUICanvas::layout() {
-    float y = OFX_UI_GLOBAL_PADDING;
+    float y = OFX_UI_GLOBAL_SPACING;
     for (ofxUIWidget* w : widgets_) {
         w->rect_.y = y;
-        y += w->rect_.height + OFX_UI_GLOBAL_PADDING;
+        y += w->rect_.height + OFX_UI_GLOBAL_SPACING;
     }
 }
 
@@ -231,3 +231,8 @@ void ofxUICanvas::onKeyPressed(ofKeyEventArgs& a) {
 }
 
 ofxUISuperCanvas::ofxUISuperCanvas(std::string title, int size) : title_(addLabel(std::move(title), size)) {}
+
+void ofxUISuperCanvas::setWidth(float w) {
+    ofxUICanvas::setWidth(w);
+    setWidgetWidth(title_, innerWidth());
+}

@@ -53,9 +53,9 @@ public:
     const std::vector<ofxUIWidget*>& getWidgets() const { return widgets_; }
 
     // Place and size in window pixels; the application may set them every frame. The widgets keep the
-    // width they were given when added.
+    // width they were given when added (but for the title of an ofxUISuperCanvas).
     void setPosition(int x, int y);
-    void setWidth(float w);
+    virtual void setWidth(float w);
     void setHeight(float h);
     float getGlobalCanvasWidth() const { return rect_.width; }
     float getGlobalCanvasHeight() const { return rect_.height; }
@@ -84,6 +84,8 @@ protected:
         return w;
     }
     float innerWidth() const;
+    // Gives one of the panel's widgets another width.
+    static void setWidgetWidth(ofxUIWidget* widget, float w) { widget->rect_.width = w; }
 
 private:
     void place(std::unique_ptr<ofxUIWidget> widget);
@@ -108,9 +110,11 @@ private:
 
 class ofxUISuperCanvas : public ofxUICanvas {
 public:
-    // A panel whose first widget is a label of the title in the font size code size.
+    // A panel whose first widget is a label of the title in the font size code size. The title spans the
+    // panel whatever its width, so that a longer title written later still lies on it.
     ofxUISuperCanvas(std::string title, int size);
     ofxUILabel* getCanvasTitle() const { return title_; }
+    void setWidth(float w) override;
 
 private:
     ofxUILabel* title_;

@@ -20,5 +20,8 @@ enum {
 
 // A new panel's width and height in pixels.
 constexpr float OFX_UI_GLOBAL_CANVAS_WIDTH = 211;
-// Margin between the panel's edge and its widgets, and the gap between two widgets, in pixels.
+// Margin between the panel's left and right edges and its widgets, in pixels.
 constexpr float OFX_UI_GLOBAL_PADDING = 4;
+// Gap above the first widget and between two widgets, in pixels. Small, so that the panels' fonts can be
+// large: the loop list panel stacks eleven widgets in about 153 pixels.
+constexpr float OFX_UI_GLOBAL_SPACING = 2;

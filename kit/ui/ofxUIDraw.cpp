@@ -6,7 +6,7 @@ void ofxUIDrawText(const std::string& text, int sizeCode, float x, float y) {
     if (text.empty()) return;
     const ofTrueTypeFont& font = ofxUIGetFont(sizeCode);
     if (!font.isLoaded()) return;
-    font.drawString(text, x, y + font.getAscenderHeight());
+    font.drawString(text, x, y + ofxUIGetBaseline(sizeCode));
 }
 
 float ofxUITextWidth(const std::string& text, int sizeCode) {

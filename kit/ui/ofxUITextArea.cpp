@@ -5,6 +5,7 @@
 #include "ofxUIFonts.h"
 
 namespace {
+// Room left and right of the text, in pixels; the lines themselves fill the height.
 constexpr float kInset = 2;
 
 // Length of the UTF-8 character that starts at s[i].
@@ -76,12 +77,12 @@ void ofxUITextArea::wrap() {
         wrapParagraph(text_.substr(start, end - start), width, size_, lines_);
         start = end + 1;
     }
-    size_t rows = lines_.empty() ? 1 : lines_.size();
-    setSize(rect_.width, rows * ofxUIGetLineHeight(size_) + 2 * kInset);
+    const size_t rows = lines_.empty() ? 1 : lines_.size();
+    setSize(rect_.width, ofxUIGetLineHeight(size_) + (rows - 1) * ofxUIGetLinePitch(size_));
 }
 
 void ofxUITextArea::draw() {
     ofSetColor(textColor_);
-    float lh = ofxUIGetLineHeight(size_);
-    for (size_t i = 0; i < lines_.size(); ++i) ofxUIDrawText(lines_[i], size_, rect_.x + kInset, rect_.y + kInset + i * lh);
+    const float pitch = ofxUIGetLinePitch(size_);
+    for (size_t i = 0; i < lines_.size(); ++i) ofxUIDrawText(lines_[i], size_, rect_.x + kInset, rect_.y + i * pitch);
 }

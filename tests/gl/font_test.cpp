@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ofGraphics.h"
 #include "ofHeadless.h"
@@ -29,24 +34,30 @@ ofTrueTypeFont appFont() {
 
 }  // namespace
 
-TEST(Font, LoadsFamilyAndFileWithSizeInPixels) {
+TEST(Font, LoadsFamilyAndFileWithPointsAt96Dpi) {
     ofTrueTypeFont f = appFont();
     ASSERT_TRUE(f.isLoaded());
     EXPECT_EQ(f.getFontName(), "sans-serif");
     EXPECT_EQ(f.getSize(), 15);
     EXPECT_NE(f.getFontFile().find("DejaVuSans"), std::string::npos) << f.getFontFile();
-    // DejaVu Sans: ascender 0.928 em, descender 0.236 em, line gap 1.164 em (at 15 px, rounded by hinting).
-    EXPECT_NEAR(f.getAscenderHeight(), 14, 1);
-    EXPECT_NEAR(f.getDescenderHeight(), 4, 1);
-    EXPECT_NEAR(f.getLineHeight(), 17.5, 1);
+    // 15 points at 96 dpi: an em of 20 pixels. DejaVu Sans: ascender 0.928 em, descender 0.236 em, line gap
+    // 1.164 em (rounded by hinting).
+    EXPECT_NEAR(f.getAscenderHeight(), 18.6, 1);
+    EXPECT_NEAR(f.getDescenderHeight(), 4.7, 1);
+    EXPECT_NEAR(f.getLineHeight(), 23.3, 1);
+    // A capital is about 0.73 em high.
+    EXPECT_NEAR(f.getStringInkBox("H", 0, 0).height, 14.6, 1);
 
     ofTrueTypeFont byFile;
     ASSERT_TRUE(byFile.loadFont(f.getFontFile(), 15));
     EXPECT_FLOAT_EQ(byFile.stringWidth("Load Video"), f.stringWidth("Load Video"));
 
-    ofTrueTypeFont at144;
-    ASSERT_TRUE(at144.loadFont("sans-serif", 15, true, false, false, 0.3f, 144));
-    EXPECT_NEAR(at144.stringWidth("Load Video"), 2 * f.stringWidth("Load Video"), 3);
+    // An explicit resolution scales from the same points: 144 dpi is 1.5 times 96, 72 dpi three quarters.
+    for (const auto& [dpi, scale] : {std::pair{144, 1.5f}, std::pair{72, 0.75f}}) {
+        ofTrueTypeFont at;
+        ASSERT_TRUE(at.loadFont("sans-serif", 15, true, false, false, 0.3f, dpi));
+        EXPECT_NEAR(at.stringWidth("Load Video"), scale * f.stringWidth("Load Video"), 3) << dpi;
+    }
 }
 
 TEST(Font, UnreadableNamesFailCleanly) {
@@ -166,14 +177,112 @@ TEST(Font, CopiesAreIndependentAndShareGlyphs) {
     EXPECT_GT(b.stringWidth("abc"), a.stringWidth("abc"));
 }
 
-TEST(Font, UnknownCharactersAreLeftOutAndLatin1NeedsTheFullSet) {
-    ofTrueTypeFont full = appFont();
-    ofTrueTypeFont ascii;
-    ASSERT_TRUE(ascii.loadFont("sans-serif", 15, true, false));
-    const std::string e = "\xC3\xA9";  // U+00E9 in UTF-8
-    EXPECT_GT(full.stringWidth("a" + e), full.stringWidth("a"));
-    EXPECT_FLOAT_EQ(ascii.stringWidth("a" + e), ascii.stringWidth("a"));
-    // Broken UTF-8 is read as Latin-1 bytes rather than running past the end.
-    EXPECT_GT(full.stringWidth("a\xC3"), full.stringWidth("a"));
-    EXPECT_FLOAT_EQ(full.stringWidth("a\xE2\x82"), full.stringWidth("a\xC3\xA2"));
+TEST(Font, EveryCharacterIsLoadedWhenFirstNeededAndMissingOnesShowTheBox) {
+    ofHeadlessRunner runner;
+    auto capture = std::make_shared<RunCapture>();
+    ofSetCurrentRenderer(capture);
+    // A font without the full character set has no Latin-1 glyph up front; it draws them all the same.
+    ofTrueTypeFont f;
+    ASSERT_TRUE(f.loadFont("sans-serif", 9));
+    auto draw = [&](const std::string& s) {
+        capture->beginFrame(1024, 768);
+        f.drawString(s, 10, 50);
+        capture->endFrame();
+        return capture->lastRun;
+    };
+    auto atlasRegion = [&](const ofTextRun& run, size_t i) {
+        const ofPixels* atlas = capture->texturePixels(run.atlasTexture);
+        const ofGlyphQuad& q = run.quads[i];
+        std::vector<unsigned char> out;
+        for (int y = int(std::lround(q.v0 * atlas->getHeight())); y < int(std::lround(q.v1 * atlas->getHeight())); ++y)
+            for (int x = int(std::lround(q.u0 * atlas->getWidth())); x < int(std::lround(q.u1 * atlas->getWidth())); ++x)
+                out.push_back((*atlas)[size_t(y) * atlas->getWidth() + x]);
+        return out;
+    };
+
+    const ofTextRun plain = draw("wide clip uni.mp4");
+    const int uploads = capture->uploads();
+    const ofTextRun accented = draw("wide clip \xC3\xBCn\xC3\xAF.mp4");  // "wide clip ünï.mp4"
+    EXPECT_EQ(capture->uploads(), uploads + 1);  // the atlas grew by two glyphs
+    ASSERT_EQ(accented.quads.size(), plain.quads.size());  // every letter has its glyph
+    EXPECT_NE(atlasRegion(accented, 8), atlasRegion(plain, 8));  // ü is not u
+    EXPECT_NE(atlasRegion(accented, 10), atlasRegion(plain, 10));
+    EXPECT_LT(accented.quads[8].y0, plain.quads[8].y0);  // the dots stand above the u
+    EXPECT_FLOAT_EQ(f.stringWidth("\xC3\xBC"), f.stringWidth("u"));
+    draw("wide clip \xC3\xBCn\xC3\xAF.mp4");
+    EXPECT_EQ(capture->uploads(), uploads + 1);  // nothing new: no upload
+
+    // Characters the font lacks (CJK, a private-use code point) draw the font's missing-glyph box: one
+    // glyph with ink, the same for each of them.
+    const ofTextRun missing = draw("a\xE4\xB8\xAD\xEE\x80\x80" "b");  // a U+4E2D U+E000 b
+    ASSERT_EQ(missing.quads.size(), 4u);
+    const std::vector<unsigned char> box = atlasRegion(missing, 1);
+    EXPECT_EQ(atlasRegion(missing, 2), box);
+    EXPECT_GT(std::count_if(box.begin(), box.end(), [](unsigned char v) { return v > 128; }), 10);
+    EXPECT_GT(f.stringWidth("a\xE4\xB8\xAD"), f.stringWidth("a"));
+
+    // Many new characters grow the atlas; glyphs already there keep their place and their pixels.
+    const ofTextRun before = draw("Ab");
+    const std::vector<unsigned char> a0 = atlasRegion(before, 0);
+    const int heightBefore = capture->texturePixels(before.atlasTexture)->getHeight();
+    std::string many;
+    for (char32_t c = 0x400; c < 0x500; ++c)  // Cyrillic, UTF-8 in two bytes
+        many += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    draw(many);
+    const ofTextRun after = draw("Ab");
+    EXPECT_GT(capture->texturePixels(after.atlasTexture)->getHeight(), heightBefore);
+    EXPECT_EQ(atlasRegion(after, 0), a0);
+
+    // Control characters draw nothing and take no room; broken UTF-8 is read as Latin-1 bytes rather than
+    // running past the end.
+    EXPECT_FLOAT_EQ(f.stringWidth("a\tb\r"), f.stringWidth("ab"));
+    EXPECT_EQ(draw("a\tb").quads.size(), 2u);
+    EXPECT_GT(f.stringWidth("a\xC3"), f.stringWidth("a"));
+    EXPECT_FLOAT_EQ(f.stringWidth("a\xE2\x82"), f.stringWidth("a\xC3\xA2"));
+}
+
+TEST(Font, InkBoxIsWhereTheGlyphsArePainted) {
+    ofHeadlessRunner runner;
+    auto capture = std::make_shared<RunCapture>();
+    ofSetCurrentRenderer(capture);
+    ofTrueTypeFont f = appFont();
+    for (const std::string s : {"Loop Info", "   Frame In: 0", "gjpqy|", "two\nlines"}) {
+        capture->beginFrame(1024, 768);
+        f.drawString(s, 100.4f, 200.6f);
+        capture->endFrame();
+        const ofTextRun& run = capture->lastRun;
+        const ofRectangle ink = f.getStringInkBox(s, 100.4f, 200.6f);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const ofGlyphQuad& q : run.quads) {
+            x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0), x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+        }
+        EXPECT_EQ(ink, ofRectangle(x0, y0, x1 - x0, y1 - y0)) << s;
+        EXPECT_EQ(capture->findText(s)->ink, ink) << s;  // the recorder keeps the same box
+        // Within the layout box, which reaches from the ascender to the descender over the advances.
+        const ofRectangle box = f.getStringBoundingBox(s, 100.4f, 200.6f);
+        EXPECT_GE(ink.x, box.x - 1) << s;
+        EXPECT_LE(ink.y + ink.height, box.y + box.height + 1) << s;
+        EXPECT_GE(ink.y, box.y - 1) << s;
+    }
+    EXPECT_EQ(f.getStringInkBox("   ", 5, 6), ofRectangle(5, 6, 0, 0));
+    EXPECT_EQ(f.getStringInkBox("", 5, 6), ofRectangle(5, 6, 0, 0));
+}
+
+// Measuring is safe on any thread, also while characters are loaded for the first time.
+TEST(Font, MeasuringNewCharactersOnTwoThreadsGivesTheSameWidths) {
+    ofTrueTypeFont f;
+    ASSERT_TRUE(f.loadFont("sans-serif", 9));
+    ofTrueTypeFont reference;
+    ASSERT_TRUE(reference.loadFont("sans-serif", 9));
+    auto text = [](char32_t first) {
+        std::string s;
+        for (char32_t c = first; c < first + 0x60; ++c) s += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        return s;
+    };
+    float widths[2] = {};
+    std::thread other([&] { widths[1] = f.stringWidth(text(0x370)); });
+    widths[0] = f.stringWidth(text(0x410));
+    other.join();
+    EXPECT_FLOAT_EQ(widths[0], reference.stringWidth(text(0x410)));
+    EXPECT_FLOAT_EQ(widths[1], reference.stringWidth(text(0x370)));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "ofTestVideo.h"
 #include "timelineFixture.h"
@@ -43,6 +45,28 @@ TEST_F(TimelineTest, LaysItselfOutAtTheTopOfTheWindow) {
     EXPECT_EQ(name->fontName, "sans-serif");
     EXPECT_EQ(name->fontSize, 9);
     for (const auto& c : r.lastFrame()) EXPECT_LE(c.kind == ofDrawCommand::Line ? std::max(c.y, c.h) : c.y + c.h, kBottom);
+}
+
+// A file name from outside is UTF-8: its letters outside ASCII are drawn too, inside the header.
+TEST_F(TimelineTest, TheHeaderShowsEveryLetterOfTheTrackName) {
+    struct GlyphCapture : ofRecordingRenderer {
+        void drawText(const ofTextRun& run, const ofStyle& style) override {
+            glyphs[run.text] = run.quads.size();
+            ofRecordingRenderer::drawText(run, style);
+        }
+        std::map<std::string, size_t> glyphs;
+    };
+    auto capture = std::make_shared<GlyphCapture>();
+    ofSetCurrentRenderer(capture);
+    const std::string name = "clip \xC3\xBCn\xC3\xAF \xD0\x96.mp4";  // "clip ünï Ж.mp4"
+    loadVideo(timelineTestVideo(30), name);
+    runner.step(1);
+    const ofDrawCommand* text = capture->findText(name);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(capture->glyphs[name], 12u);  // every character but the two blanks
+    EXPECT_GE(text->ink.y, kBodyTop - 18);  // inside the header, above the track's body
+    EXPECT_LE(text->ink.y + text->ink.height, kBodyTop);
+    EXPECT_GT(text->ink.width, 50);
 }
 
 TEST_F(TimelineTest, ThePlayheadAndTheRangeFollowTheFrames) {

@@ -71,9 +71,9 @@ TEST(Layout, WidgetsStackInOrderAndRemovalClosesTheGapAtUpdate) {
     auto* a = panel.addLabel("a", OFX_UI_FONT_LARGE);
     auto* b = panel.addSpacer(1);
     auto* c = panel.addTextArea("c", "text", OFX_UI_FONT_SMALL);
-    EXPECT_EQ(a->getRect().y, OFX_UI_GLOBAL_PADDING);
-    EXPECT_EQ(b->getRect().y, a->getRect().y + a->getRect().height + OFX_UI_GLOBAL_PADDING);
-    EXPECT_EQ(c->getRect().y, b->getRect().y + 1 + OFX_UI_GLOBAL_PADDING);
+    EXPECT_EQ(a->getRect().y, OFX_UI_GLOBAL_SPACING);
+    EXPECT_EQ(b->getRect().y, a->getRect().y + a->getRect().height + OFX_UI_GLOBAL_SPACING);
+    EXPECT_EQ(c->getRect().y, b->getRect().y + 1 + OFX_UI_GLOBAL_SPACING);
     EXPECT_GT(ofxUIGetLineHeight(OFX_UI_FONT_LARGE), ofxUIGetLineHeight(OFX_UI_FONT_SMALL));
     EXPECT_EQ(ofxUIGetFont(OFX_UI_FONT_LARGE).getSize(), 10);
     EXPECT_EQ(ofxUIGetFont(OFX_UI_FONT_MEDIUM).getSize(), 8);
@@ -88,6 +88,45 @@ TEST(Layout, WidgetsStackInOrderAndRemovalClosesTheGapAtUpdate) {
     // A widget added late goes below the last one.
     auto* d = panel.addSpacer("d", 1);
     EXPECT_GE(d->getRect().y, c->getRect().y + c->getRect().height);
+}
+
+// Each kind of widget holds its text: the glyphs of any printable ASCII text drawn on a widget lie inside
+// its rectangle, in every font size, and the lines of a text area lie one line and one gap apart.
+TEST(Layout, WidgetsHoldTheirTextsInEveryFontSize) {
+    ofHeadlessRunner runner(1024, 768);
+    std::string ascii;
+    for (char c = 0x21; c < 0x7F; ++c) ascii += c;
+    ofxUISuperCanvas panel("", OFX_UI_FONT_LARGE);
+    panel.setPosition(30, 40);
+    panel.setWidth(1500);  // wide enough for the whole set in the large font
+    panel.getCanvasTitle()->setLabel(std::string(34, ' ') + "Processing Video" + ascii);
+    float low = 1, high = 2, value = 3;
+    bool flag = true;
+    for (int size : {OFX_UI_FONT_LARGE, OFX_UI_FONT_MEDIUM, OFX_UI_FONT_SMALL}) panel.addLabel(ascii, size);
+    panel.addLabelButton("<<Page Left<<" + ascii, false, false);
+    panel.addToggle("Toggle Min Movement" + ascii, &flag);
+    panel.addSlider("Accuracy" + ascii, 0, 100, &value);
+    panel.addRangeSlider("Length Range" + ascii, 0.25f, 8, &low, &high);
+    ofxUITextArea* area = panel.addTextArea("t", ascii + "\n" + ascii + "\n" + ascii, OFX_UI_FONT_MEDIUM);
+    ASSERT_EQ(area->getLines().size(), 3u);
+    EXPECT_EQ(area->getRect().height, ofxUIGetLineHeight(OFX_UI_FONT_MEDIUM) + 2 * ofxUIGetLinePitch(OFX_UI_FONT_MEDIUM));
+    EXPECT_EQ(ofxUIGetLinePitch(OFX_UI_FONT_MEDIUM), ofxUIGetLineHeight(OFX_UI_FONT_MEDIUM) + OFX_UI_GLOBAL_SPACING);
+    ofNotifyDraw();
+
+    int checked = 0;
+    for (const ofDrawCommand& t : runner.renderer().texts()) {
+        const ofxUIWidget* owner = nullptr;
+        for (const ofxUIWidget* w : panel.getWidgets()) {
+            const ofRectangle r(30 + w->getRect().x, 40 + w->getRect().y, w->getRect().width, w->getRect().height);
+            if (t.ink.x >= r.x && t.ink.y >= r.y && t.ink.x + t.ink.width <= r.x + r.width &&
+                t.ink.y + t.ink.height <= r.y + r.height)
+                owner = w;
+        }
+        EXPECT_NE(owner, nullptr) << "\"" << t.text << "\" size " << t.fontSize << " leaves every widget";
+        EXPECT_GT(t.ink.height, 0) << t.text;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1 + 3 + 1 + 1 + 2 + 2 + 3);  // title, labels, button, toggle, two captions each, lines
 }
 
 TEST(Layout, PanelDrawsOnlyWhileVisibleAndAtItsPosition) {

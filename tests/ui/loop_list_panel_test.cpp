@@ -25,10 +25,13 @@ TEST(LoopListPanel, BuildsAtTheWindowWidthLessTheSettingsPanel) {
               (std::vector<std::string>{"", "SPACER", "Number of Loops Found", "Loop Page", "SPACER", "<<Page Left<<",
                                         ">>Page Right>>", "SPACER", kLoopInfo, "Frame Loop Stats",
                                         "Loop Stats Time"}));
-    // The title was added at the default width; everything after it spans the widened panel.
+    // Everything spans the widened panel; the title follows the panel's width, the others were added after
+    // it was set.
     const auto& ws = app.guiLoops->getWidgets();
-    EXPECT_EQ(ws[0]->getRect().width, 211 - 2 * OFX_UI_GLOBAL_PADDING);
-    for (size_t i = 1; i < ws.size(); ++i) EXPECT_EQ(ws[i]->getRect().width, 813 - 2 * OFX_UI_GLOBAL_PADDING) << i;
+    for (size_t i = 0; i < ws.size(); ++i) EXPECT_EQ(ws[i]->getRect().width, 813 - 2 * OFX_UI_GLOBAL_PADDING) << i;
+    app.guiLoops->setWidth(500);
+    EXPECT_EQ(ws[0]->getRect().width, 500 - 2 * OFX_UI_GLOBAL_PADDING);
+    EXPECT_EQ(ws[1]->getRect().width, 813 - 2 * OFX_UI_GLOBAL_PADDING);
     EXPECT_FALSE(app.pageLeftValue);
     EXPECT_FALSE(app.pageRightValue);
 }
