@@ -23,12 +23,12 @@ std::string difference(const std::vector<uint8_t>& ours, const std::vector<uint8
 
 // Reduces the frames with FreeImage and writes them with both writers; the two files, ours first.
 std::pair<std::vector<uint8_t>, std::vector<uint8_t>> bothFiles(const std::vector<ofxGifFrame>& frames,
-                                                                const std::string& scratch) {
+                                                                const std::string& scratch, int colors = 256) {
     std::vector<ofxGifPalettedFrame> paletted(frames.size());
     std::vector<long> ms;
     std::vector<int> delays;
     for (size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_TRUE(referenceQuantize(frames[i], 256, paletted[i]));
+        EXPECT_TRUE(referenceQuantize(frames[i], colors, paletted[i]));
         ms.push_back(ofxGifFrameTimeMs(frames[i].duration));
         delays.push_back(ofxGifDelayHundredths(frames[i].duration));
     }
@@ -41,6 +41,7 @@ struct Clip {
     int w, h, count;
     std::vector<float> durations;  // one per frame, repeated
     std::function<Rgb(int, int, int)> pixel;  // frame, x, y
+    int colors = 256;                         // the palette size of the reduction
 };
 
 std::vector<ofxGifFrame> framesOf(const Clip& c) {
@@ -76,6 +77,7 @@ TEST(GifBytes, SameFileAsFreeImageForTheSamePalettedFrames) {
         {"cellauto scaled, noise", "cellauto=size=80x60:rate=25,scale=201x151,noise=alls=24:allf=t", 201, 151, 3,
          {f50, 1.0f}, {}},
         {"testsrc2 larger, one frame", "testsrc2=size=320x240:rate=30,noise=alls=6:allf=t", 320, 240, 1, {f30}, {}},
+        {"a palette of 16", "testsrc2=size=80x44:rate=25,noise=alls=10:allf=t", 80, 44, 2, {f25}, {}, 16},
         {"flat colour", "", 37, 23, 1, {0.1f}, [](int, int, int) { return Rgb{200, 30, 90}; }},
         {"noise: the dictionary fills and is cleared", "", 97, 89, 2, {f25, 2.5f},
          [](int i, int x, int y) { return Rgb{noise(i, x, y, 0), noise(i, x, y, 1), noise(i, x, y, 2)}; }},
@@ -96,7 +98,7 @@ TEST(GifBytes, SameFileAsFreeImageForTheSamePalettedFrames) {
         SCOPED_TRACE(c.name);
         const std::vector<ofxGifFrame> frames = framesOf(c);
         ASSERT_EQ(frames.size(), static_cast<size_t>(c.count));
-        const auto [ours, theirs] = bothFiles(frames, dir.path("freeimage.gif"));
+        const auto [ours, theirs] = bothFiles(frames, dir.path("freeimage.gif"), c.colors);
         ASSERT_FALSE(theirs.empty());
         EXPECT_TRUE(ours == theirs) << difference(ours, theirs);
         EXPECT_EQ(parseGif(ours).images.size(), frames.size());

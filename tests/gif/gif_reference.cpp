@@ -83,7 +83,10 @@ std::vector<uint8_t> ourGif(const std::vector<ofxGifPalettedFrame>& frames, cons
 }
 
 std::vector<ofxGifFrame> lavfiFrames(const std::string& graph, int w, int h, int count, float duration) {
-    const std::string cmd = "ffmpeg -v error -f lavfi -i \"" + graph + "\" -frames:v " + std::to_string(count) +
+    // The last scale holds the size to w x h whatever the sources round it to (it passes frames of that
+    // size through unchanged).
+    const std::string cmd = "ffmpeg -v error -f lavfi -i \"" + graph + ",scale=" + std::to_string(w) + ":" +
+                            std::to_string(h) + "\" -frames:v " + std::to_string(count) +
                             " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     std::vector<ofxGifFrame> frames;
