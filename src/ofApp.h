@@ -50,7 +50,8 @@ public:
     void setGuiInstructions();
     void setGuiLoops();
     void setGuiLoopStatus();
-    // The main thread's half of a finished GIF save: clears gifSaving and removes the status widgets.
+    // The main thread's half of finished GIF saves: counts them off gifSaving and refreshes the panel, which
+    // removes the status widgets once no save is being written any more.
     void applyGifSaveFinished();
 
     // Video intake and the comparison window (main thread).
@@ -120,8 +121,11 @@ public:
     std::atomic<bool> newLoopFound{false};
     std::vector<ofxGifEncoder*> gifEncoders;
     bool exportingGif = false;
-    bool gifSaving = false;
-    std::atomic<bool> gifSaveFinished{false};
+    // The saves handed to an encoder whose finish has not yet been applied (main thread); the GIF status
+    // widgets show while it is above 0.
+    int gifSaving = 0;
+    // Saves finished on their encoders' threads whose finish waits for the main thread.
+    std::atomic<int> gifSaveFinished{0};
     bool videoLoaded = false;
     bool videoReady = true;
     bool rewindPending = false;

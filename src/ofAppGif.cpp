@@ -1,6 +1,7 @@
 // GIF export: the save dialog, reading the loop's frames with a fresh pixel-only player, handing them to
 // an encoder that writes the file on its own thread, and the two halves of a finished save (the encoder's
 // thread reports it, the main thread updates the panel and tells the user of a failure).
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -18,25 +19,23 @@ std::string gifPathFor(const std::string& chosen) {
 }
 
 // Reads frames first to last of the video at path into the encoder. Empty when every frame was read,
-// otherwise why the reading stopped.
+// otherwise why nothing was read: a loop that reaches past the video's last frame (its bounds may come
+// from another video) is not read at all.
 std::string readLoopFrames(const std::string& path, int first, int last, ofxGifEncoder& encoder) {
     ofQTKitPlayer player;
     if (!player.loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY)) return "the video could not be opened: " + path;
+    const int videoLast = player.getTotalNumFrames() - 1;
+    if (last > videoLast) {
+        player.close();
+        return "the loop ends at frame " + ofToString(last) + ", past the video's last frame " + ofToString(videoLast);
+    }
     player.setSynchronousSeeking(true);
     player.play();
     player.setPaused(true);
 
+    // Each step moves on by one frame, so the reading ends after the last frame of the loop.
     positionOnLoopStart(player, first);
-
-    std::string failure;
-    int previous = -1;
     while (player.getCurrentFrame() <= last) {
-        // A player that no longer advances would hold the reading here for ever.
-        if (player.getCurrentFrame() <= previous) {
-            failure = "the video stopped at frame " + ofToString(previous);
-            break;
-        }
-        previous = player.getCurrentFrame();
         encoder.addFrame(player.getPixels(), static_cast<int>(player.getWidth()), static_cast<int>(player.getHeight()),
                          24, 0);
         player.nextFrame();
@@ -44,7 +43,7 @@ std::string readLoopFrames(const std::string& path, int first, int last, ofxGifE
     }
     player.closeMovie();
     player.close();
-    return failure;
+    return {};
 }
 
 // The line printed for a save that wrote no file, also the text the user is shown.
@@ -86,7 +85,7 @@ void ofApp::saveGif(int index) {
             applyGifSaveFinished();
             encoder->save(gifPath);
             gifEncoders.push_back(encoder);
-            gifSaving = true;
+            ++gifSaving;
             setGuiInstructions();
         }
     }
@@ -106,12 +105,13 @@ void ofApp::onGifSaved(const void* sender, std::string& fileName) {
         std::cout << "gif saved as " << fileName << std::endl;
     }
     if (encoder) encoder->exit();
-    gifSaveFinished = true;
+    ++gifSaveFinished;
 }
 
 void ofApp::applyGifSaveFinished() {
-    if (!gifSaveFinished.exchange(false)) return;
-    gifSaving = false;
+    const int finished = gifSaveFinished.exchange(0);
+    if (finished == 0) return;
+    gifSaving = std::max(0, gifSaving - finished);
     setGuiInstructions();
 
     // Saves that failed are told here, on the main thread, where dialogs may open.

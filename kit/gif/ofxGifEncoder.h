@@ -1,9 +1,10 @@
 // ofxGifEncoder: collects RGB frames and writes them as one animated GIF89a file on a thread of its own.
-// Each frame is reduced on its own to a palette by FreeImage's NeuQuant quantiser (no dithering) and gets
-// its own local colour table; the animation repeats for ever. The frames of a save are quantised in
-// parallel and written in order, so the file is the same as a sequential write.
-// The file is written to a temporary file in the target's folder and renamed over the target only when it
-// is complete: a failed save leaves any earlier file at the path as it was.
+// Each frame is reduced on its own to a palette by the NeuQuant quantiser (no dithering), compressed on the
+// thread that reduced it, and gets its own local colour table; the animation repeats for ever. The frames
+// of a save are reduced in parallel and written in order, so the file is the same as a sequential write.
+// The file is written to a temporary file beside the file it replaces (where a symbolic link at the path
+// leads) and renamed over it, with its mode, only when it is complete: a failed save leaves any earlier
+// file at the path as it was.
 // At process end (exit handlers) the kit waits for saves still being written, logging one line while it
 // waits, so a started save is not lost; then it joins the threads of encoders left to the process.
 // Supports: 24-bit RGB frames, rows top to bottom, all of the set-up size. Not: other pixel formats,

@@ -1,71 +1,67 @@
-// Animated GIF writing on FreeImage: per-frame NeuQuant reduction on several threads, FreeImage's multi-page
-// GIF writer on our own file handle, and the replacement of the target by a complete temporary file.
+// Animated GIF writing: per-frame reduction and compression on several threads, the bytes written in
+// order by the calling thread, and the replacement of the target by a complete temporary file.
 // Supports what ofxGifFile.h lists.
 #include "ofxGifFile.h"
 
-#include <FreeImage.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "ofxGifFreeImageQuantize.h"
+#include "ofxGifWriter.h"
+
 namespace {
 
-// FreeImage I/O on a stdio file that remembers a short write, which FreeImage itself does not report.
-struct OutFile {
-    FILE* file = nullptr;
-    bool failed = false;
-};
-
-unsigned DLL_CALLCONV outRead(void*, unsigned, unsigned, fi_handle) { return 0; }
-unsigned DLL_CALLCONV outWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
-    auto* out = static_cast<OutFile*>(handle);
-    if (size == 0 || count == 0) return count;  // FreeImage writes empty blocks; fwrite would count them as 0
-    size_t n = std::fwrite(buffer, size, count, out->file);
-    if (n != count) out->failed = true;
-    return static_cast<unsigned>(n);
-}
-int DLL_CALLCONV outSeek(fi_handle handle, long offset, int origin) {
-    auto* out = static_cast<OutFile*>(handle);
-    int r = std::fseek(out->file, offset, origin);
-    if (r != 0) out->failed = true;
-    return r;
-}
-long DLL_CALLCONV outTell(fi_handle handle) { return std::ftell(static_cast<OutFile*>(handle)->file); }
-
-// An empty source: opening a multi-page bitmap on it gives one with no pages that writes nothing on close,
-// so the file is written only where and when we say.
-unsigned DLL_CALLCONV emptyRead(void*, unsigned, unsigned, fi_handle) { return 0; }
-int DLL_CALLCONV emptySeek(fi_handle, long, int) { return 0; }
-long DLL_CALLCONV emptyTell(fi_handle) { return 0; }
+namespace fs = std::filesystem;
 
 std::string errnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-// Creates a new file beside path that no one else uses; returns its descriptor and name, or -1.
-int createTemporary(const std::string& path, std::string& tmpName, std::string& error) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    if (!target.has_filename()) {
-        error = "not a file name: " + path;
+// The file a save replaces: path itself, or the file that the chain of symbolic links at path leads to
+// (which need not exist yet). Empty, with a reason in error, when a link cannot be read or the chain
+// does not end.
+std::string resolveLinks(const std::string& path, std::string& error) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+        std::error_code ec;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) {
+            error = "cannot read the link " + p.string() + ": " + ec.message();
+            return {};
+        }
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    error = "too many levels of symbolic links at " + path;
+    return {};
+}
+
+// Creates a new file with a short name in target's folder (so that a target name of any valid length
+// works), that no one else uses; returns its descriptor and name, or -1.
+int createTemporary(const std::string& target, std::string& tmpName, std::string& error) {
+    fs::path t(target);
+    if (!t.has_filename()) {
+        error = "not a file name: " + target;
         return -1;
     }
-    fs::path dir = target.parent_path();
+    const fs::path dir = t.parent_path();
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name(".");
-        name += target.filename().string();
-        name += ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const std::string name = ".ofxgif-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
         tmpName = (dir.empty() ? fs::path(name) : dir / name).string();
         int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
@@ -74,56 +70,43 @@ int createTemporary(const std::string& path, std::string& tmpName, std::string& 
             return -1;
         }
     }
-    error = "cannot create a file beside " + path;
+    error = "cannot create a file beside " + target;
     return -1;
 }
 
-// FreeImage's 24-bit layout is bottom-up with its own channel order (BGR on little-endian machines).
-FIBITMAP* toBitmap(const ofxGifFrame& f) {
-    FIBITMAP* dib = FreeImage_Allocate(f.width, f.height, 24);
-    if (!dib) return nullptr;
-    const unsigned char* src = f.pixels.data();
-    for (int y = 0; y < f.height; ++y) {
-        BYTE* dst = FreeImage_GetScanLine(dib, f.height - 1 - y);
-        for (int x = 0; x < f.width; ++x, src += 3, dst += 3) {
-            dst[FI_RGBA_RED] = src[0];
-            dst[FI_RGBA_GREEN] = src[1];
-            dst[FI_RGBA_BLUE] = src[2];
-        }
+// Gives the temporary file the mode of the file it is to replace, if there is one.
+bool keepMode(int fd, const std::string& target, const std::string& tmpName, std::string& error) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (::fchmod(fd, st.st_mode & 07777) == 0) return true;
+    error = errnoText("cannot give the mode of " + target + " to", tmpName);
+    return false;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
     }
-    return dib;
+    return true;
 }
 
-bool setFrameTime(FIBITMAP* dib, float duration) {
-    FITAG* tag = FreeImage_CreateTag();
-    if (!tag) return false;
-    uint32_t ms = static_cast<uint32_t>(ofxGifFrameTimeMs(duration));
-    bool ok = FreeImage_SetTagKey(tag, "FrameTime") && FreeImage_SetTagType(tag, FIDT_LONG) &&
-              FreeImage_SetTagCount(tag, 1) && FreeImage_SetTagLength(tag, 4) && FreeImage_SetTagValue(tag, &ms) &&
-              FreeImage_SetMetadata(FIMD_ANIMATION, dib, "FrameTime", tag);
-    FreeImage_DeleteTag(tag);
-    return ok;
-}
+// One frame's bytes, made on a worker thread.
+struct EncodedFrame {
+    std::vector<unsigned char> bytes;
+    bool ready = false;
+    bool ok = false;
+};
 
-// The 8-bit page of one frame, or null. The frame's pixels are released once FreeImage has its own copy.
-FIBITMAP* reduce(ofxGifFrame& f, int colors) {
-    FIBITMAP* rgb = toBitmap(f);
-    std::vector<unsigned char>().swap(f.pixels);
-    if (!rgb) return nullptr;
-    FIBITMAP* page = FreeImage_ColorQuantizeEx(rgb, FIQ_NNQUANT, colors, 0, nullptr);
-    FreeImage_Unload(rgb);
-    if (page && !setFrameTime(page, f.duration)) {
-        FreeImage_Unload(page);
-        page = nullptr;
-    }
-    return page;
-}
-
-// Reduces the frames on up to `threads` threads while the calling thread appends the pages in order.
-bool appendPages(std::vector<ofxGifFrame>& frames, FIMULTIBITMAP* gif, int colors, int threads, std::string& error) {
+// Reduces and compresses the frames on up to `threads` threads while the calling thread writes their
+// bytes to fd in order.
+bool writeFrames(std::vector<ofxGifFrame>& frames, int colors, int threads, int fd, const std::string& tmpName,
+                 std::string& error) {
     const size_t n = frames.size();
-    std::vector<FIBITMAP*> pages(n, nullptr);
-    std::vector<char> ready(n, 0);
+    std::vector<EncodedFrame> encoded(n);
     std::mutex m;
     std::condition_variable cv;
     std::atomic<size_t> next{0};
@@ -131,42 +114,41 @@ bool appendPages(std::vector<ofxGifFrame>& frames, FIMULTIBITMAP* gif, int color
 
     auto work = [&] {
         for (size_t i; !abort && (i = next++) < n;) {
-            FIBITMAP* page = reduce(frames[i], colors);
+            ofxGifFrame& f = frames[i];
+            std::vector<unsigned char> bytes;
+            ofxGifPalettedFrame paletted;
+            const bool ok = ofxGifFreeImageQuantize(f, colors, paletted);
+            std::vector<unsigned char>().swap(f.pixels);
+            if (ok) ofxGifAppendFrame(paletted, ofxGifDelayHundredths(f.duration), bytes);
             std::lock_guard<std::mutex> g(m);
-            pages[i] = page;
-            ready[i] = 1;
+            encoded[i].bytes = std::move(bytes);
+            encoded[i].ok = ok;
+            encoded[i].ready = true;
             cv.notify_all();
         }
     };
     std::vector<std::thread> workers;
-    int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), n));
+    const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(threads, 1)), n));
     for (int t = 0; t < count; ++t) workers.emplace_back(work);
 
     bool ok = true;
     for (size_t i = 0; i < n && ok; ++i) {
-        FIBITMAP* page;
+        std::vector<unsigned char> bytes;
         {
             std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return ready[i] != 0; });
-            page = pages[i];
-            pages[i] = nullptr;
+            cv.wait(l, [&] { return encoded[i].ready; });
+            ok = encoded[i].ok;
+            bytes.swap(encoded[i].bytes);
         }
-        if (!page) {
+        if (!ok) {
             error = "colour reduction failed for frame " + std::to_string(i);
-            ok = false;
-            break;
-        }
-        FreeImage_AppendPage(gif, page);
-        FreeImage_Unload(page);
-        if (FreeImage_GetPageCount(gif) != static_cast<int>(i + 1)) {
-            error = "FreeImage could not add frame " + std::to_string(i);
+        } else if (!writeAll(fd, bytes)) {
+            error = errnoText("cannot write", tmpName);
             ok = false;
         }
     }
     abort = true;
     for (auto& w : workers) w.join();
-    for (FIBITMAP* p : pages)
-        if (p) FreeImage_Unload(p);
     return ok;
 }
 
@@ -182,57 +164,62 @@ bool validFrames(const std::vector<ofxGifFrame>& frames, std::string& error) {
             return false;
         }
     }
+    if (frames[0].width > 65535 || frames[0].height > 65535) {
+        error = "frames wider or taller than 65535 pixels do not fit a GIF file";
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
 long ofxGifFrameTimeMs(float duration) {
-    float ms = duration * 1000.0f;
+    const float ms = duration * 1000.0f;
+    if (std::isnan(ms)) return 0;
+    // LONG_MAX as a float rounds up to 2^63, itself out of range.
+    if (ms >= static_cast<float>(LONG_MAX)) return LONG_MAX;
+    if (ms <= static_cast<float>(LONG_MIN)) return LONG_MIN;
     return static_cast<long>(ms);
+}
+
+int ofxGifDelayHundredths(float duration) {
+    return static_cast<int>(std::clamp(ofxGifFrameTimeMs(duration) / 10, 2L, 65535L));
 }
 
 bool ofxGifWriteFile(std::vector<ofxGifFrame>& frames, const std::string& path, int colors, int threads,
                      std::string& error) {
     error.clear();
     if (!validFrames(frames, error)) return false;
+    const std::string target = resolveLinks(path, error);
+    if (target.empty()) return false;
 
     std::string tmpName;
-    int fd = createTemporary(path, tmpName, error);
+    const int fd = createTemporary(target, tmpName, error);
     if (fd < 0) return false;
-    OutFile out;
-    out.file = ::fdopen(fd, "wb");
-    if (!out.file) {
-        error = errnoText("cannot open", tmpName);
-        ::close(fd);
-        ::unlink(tmpName.c_str());
-        return false;
-    }
 
-    FreeImageIO emptyIo{emptyRead, nullptr, emptySeek, emptyTell};
-    static int emptySource;  // FreeImage refuses a null handle; the empty source reads nothing from it
-    FIMULTIBITMAP* gif = FreeImage_OpenMultiBitmapFromHandle(FIF_GIF, &emptyIo, &emptySource, 0);
-    bool ok = gif != nullptr;
-    if (!ok) error = "FreeImage cannot create a GIF";
-    if (ok) ok = appendPages(frames, gif, colors, threads, error);
-    if (ok) {
-        FreeImageIO io{outRead, outWrite, outSeek, outTell};
-        ok = FreeImage_SaveMultiBitmapToHandle(FIF_GIF, gif, &io, &out, 0) && !out.failed;
-        if (!ok) error = out.failed ? errnoText("cannot write", tmpName) : "FreeImage could not encode the GIF";
+    std::vector<unsigned char> head;
+    ofxGifAppendHead(frames[0].width, frames[0].height, head);
+    bool ok = keepMode(fd, target, tmpName, error);
+    if (ok && !writeAll(fd, head)) {
+        error = errnoText("cannot write", tmpName);
+        ok = false;
     }
-    if (gif) FreeImage_CloseMultiBitmap(gif, 0);
-
+    if (ok) ok = writeFrames(frames, colors, threads, fd, tmpName, error);
+    if (ok && !writeAll(fd, {ofxGifTrailer})) {
+        error = errnoText("cannot write", tmpName);
+        ok = false;
+    }
     // The data must be on the disk before the new file replaces an earlier one.
-    if (ok && (std::fflush(out.file) != 0 || ::fsync(fileno(out.file)) != 0)) {
+    if (ok && ::fsync(fd) != 0) {
         error = errnoText("cannot write", tmpName);
         ok = false;
     }
-    if (std::fclose(out.file) != 0 && ok) {
+    if (::close(fd) != 0 && ok) {
         error = errnoText("cannot write", tmpName);
         ok = false;
     }
-    if (ok && std::rename(tmpName.c_str(), path.c_str()) != 0) {
-        error = errnoText("cannot replace", path);
+    if (ok && std::rename(tmpName.c_str(), target.c_str()) != 0) {
+        error = errnoText("cannot replace", target);
         ok = false;
     }
     if (!ok) ::unlink(tmpName.c_str());

@@ -1,15 +1,17 @@
 // GIF export with the 's' key: the file's frames and delays, the default name and the ".gif" rule, two
-// saves at once, and saves that cannot be written or read.
+// saves at once and the status they keep up, and saves that cannot be written or read.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <FreeImage.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "studio_session.h"
@@ -114,6 +116,7 @@ TEST(GifExport, WritesTheLoopsFramesWithTheirDelays) {
     const exportCase cases[] = {
         {numberedVideo(40, "30"), 10, 12, 3},
         {numberedVideo(50, "25"), 0, 3, 4},
+        {numberedVideo(40, "60"), 10, 12, 2},  // 16 ms a frame: never below 2 hundredths
     };
     for (const exportCase& c : cases) {
         SCOPED_TRACE(c.video);
@@ -245,25 +248,88 @@ TEST(GifExport, ASaveThatCannotBeWrittenIsToldNotReportedAsSaved) {
     EXPECT_EQ(s.app.gifStatusLabel, nullptr);
 }
 
-TEST(GifExport, AVideoGoneOrCutShortBeforeSavingEndsTheExportWithoutAFile) {
-    struct goneCase {
+// Holds the save-finished event of one file on the encoder's thread, before the program hears of it,
+// until release() or the end of the scope.
+class HeldSave {
+public:
+    explicit HeldSave(std::string fileName) : fileName_(std::move(fileName)) {
+        ofAddListener(ofxGifEncoder::OFX_GIF_SAVE_FINISHED, this, &HeldSave::onGifSaved, 100);  // before the app
+    }
+    ~HeldSave() {
+        release();
+        ofRemoveListener(ofxGifEncoder::OFX_GIF_SAVE_FINISHED, this, &HeldSave::onGifSaved, 100);
+    }
+    void release() {
+        std::lock_guard<std::mutex> g(m_);
+        released_ = true;
+        cv_.notify_all();
+    }
+    void onGifSaved(const void*, std::string& fileName) {
+        if (fileName != fileName_) return;
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return released_; });
+    }
+
+private:
+    std::string fileName_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool released_ = false;
+};
+
+// The status stays up while any save is still being written: both saves are held until both have
+// started, then the first finishes while the second is held on.
+TEST(GifExport, TheStatusStaysUpUntilTheLastSaveHasFinished) {
+    Saving s(5, 25);
+    const std::string first = outPath("first-of-two.gif"), second = outPath("second-of-two.gif");
+    HeldSave heldFirst(first), held(second);
+    s.runner.dialogs().answerSave(first);
+    s.runner.key('s');
+    s.runner.dialogs().answerSave(second);
+    s.runner.key('s');
+    EXPECT_EQ(s.app.gifSaving, 2);
+
+    heldFirst.release();
+    for (int i = 0; i < 1000 && s.app.gifSaving == 2; ++i) {
+        s.runner.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(s.app.gifSaving, 1);
+    EXPECT_TRUE(readGif(first).valid);
+    s.runner.step(3);
+    EXPECT_NE(s.app.gifStatusLabel, nullptr);
+
+    held.release();
+    waitForSaves(s);
+    EXPECT_EQ(s.app.gifSaving, 0);
+    EXPECT_EQ(s.app.gifStatusLabel, nullptr);
+    EXPECT_TRUE(readGif(second).valid);
+}
+
+TEST(GifExport, ALoopThatCannotBeReadWholeEndsTheExportWithoutAFile) {
+    enum class Video { Kept, Deleted, ReplacedByAShorterOne };
+    struct readCase {
         const char* name;
-        const char* reason;  // how the reading ended
-        bool replaceWithShorter;
+        Video video;
+        int first, last;
+        std::string reason;  // how the reading ended
     };
-    // A shorter file under the same name holds the player at its end, short of the loop's last frame.
-    const goneCase cases[] = {
-        {"deleted", "the video could not be opened: ", false},
-        {"replaced by a shorter one", "the video stopped at frame 8", true},
+    // A loop past the video's last frame (bounds from another video) ends the reading at the video's end;
+    // a shorter file under the same name is such a video.
+    const readCase cases[] = {
+        {"deleted", Video::Deleted, 10, 12, "the video could not be opened: "},
+        {"replaced by a shorter one", Video::ReplacedByAShorterOne, 10, 12,
+         "the loop ends at frame 12, past the video's last frame 7"},
+        {"a loop past the video's end", Video::Kept, 30, 480, "the loop ends at frame 480, past the video's last frame 39"},
     };
-    for (const goneCase& c : cases) {
+    for (const readCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string copy = ofTestTempDir() + "/soon-gone.mp4";
         fs::copy_file(numberedVideo(), copy, fs::copy_options::overwrite_existing);
-        Saving s(10, 12, copy);
+        Saving s(c.first, c.last, copy);
         // Removed first, so the players already open keep reading the old file.
-        fs::remove(copy);
-        if (c.replaceWithShorter) fs::copy_file(numberedVideo(8), copy);
+        if (c.video != Video::Kept) fs::remove(copy);
+        if (c.video == Video::ReplacedByAShorterOne) fs::copy_file(numberedVideo(8), copy);
         const std::string path = outPath("from-gone.gif");
         s.runner.key(' ');
         s.runner.dialogs().answerSave(path);

@@ -67,6 +67,7 @@ GifInfo parseGif(const std::vector<uint8_t>& bytes) {
                 pending.disposal = (p >> 2) & 7;
                 pending.userInput = (p & 2) != 0;
                 pending.transparent = (p & 1) != 0;
+                pending.delayOffset = c.pos;
                 pending.delay = c.u16();
                 pending.transparentIndex = c.u8();
                 if (c.u8() != 0) g.error = "graphic control extension without terminator";

@@ -14,6 +14,7 @@ struct GifImageInfo {
     bool transparent = false;
     int transparentIndex = -1;
     int delay = -1;            // hundredths of a second
+    size_t delayOffset = 0;    // where the delay stands in the file
     int left = -1, top = -1, width = 0, height = 0;
     int packed = 0;            // image descriptor's packed byte
     std::vector<uint8_t> palette;  // local colour table, 3 bytes per entry

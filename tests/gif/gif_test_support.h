@@ -71,6 +71,16 @@ inline std::vector<unsigned char> busyPixels(int w, int h, int seed) {
     });
 }
 
+// A frame for ofxGifWriteFile: its pixels, size and duration in seconds.
+inline ofxGifFrame frame(std::vector<unsigned char> pixels, int w, int h, float duration) {
+    ofxGifFrame f;
+    f.pixels = std::move(pixels);
+    f.width = w;
+    f.height = h;
+    f.duration = duration;
+    return f;
+}
+
 // Records every save-finished event: sender, file name and the sender's outcome as seen by the listener.
 class SaveRecorder {
 public:
