@@ -33,7 +33,8 @@ std::vector<ofxGifFrame> makeFrames(int w, int h, int count) {
         ofxGifFrame f{std::vector<unsigned char>(bytes), w, h, 0.04f};
         if (!pipe || std::fread(f.pixels.data(), 1, bytes, pipe.get()) != bytes) {
             for (size_t p = 0; p < bytes; ++p)  // no ffmpeg: a moving synthetic pattern
-                f.pixels[p] = static_cast<unsigned char>(((p % (w * 3)) / 3 + p / (w * 3) * (p % 3 + 1) + i * 9) & 0xff);
+                f.pixels[p] =
+                    static_cast<unsigned char>(((p % (w * 3)) / 3 + p / (w * 3) * (p % 3 + 1) + i * 9) & 0xff);
         }
         frames.push_back(std::move(f));
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 using namespace ofxGifQuantizerDetail;
 
@@ -117,8 +118,15 @@ int clampColours(int colors) { return std::clamp(colors, 2, 256); }
 }  // namespace
 
 ofxGifSimd ofxGifQuantizerSimd() {
-    static const ofxGifSimd best = __builtin_cpu_supports("avx2") ? ofxGifSimd::avx2 : ofxGifSimd::scalar;
+    static const ofxGifSimd best = [] {
+        __builtin_cpu_init();  // also right when first called from a static initialiser
+        return __builtin_cpu_supports("avx2") ? ofxGifSimd::avx2 : ofxGifSimd::scalar;
+    }();
     return best;
+}
+
+bool ofxGifQuantizerDetail::runsAvx2(ofxGifSimd simd) {
+    return simd == ofxGifSimd::avx2 && ofxGifQuantizerSimd() == simd;
 }
 
 const char* ofxGifSimdName(ofxGifSimd simd) { return simd == ofxGifSimd::avx2 ? "AVX2" : "scalar"; }
@@ -126,7 +134,7 @@ const char* ofxGifSimdName(ofxGifSimd simd) { return simd == ofxGifSimd::avx2 ? 
 bool ofxGifLearnPalette(const ofxGifFrame& frame, int colors, ofxGifSimd simd, ofxGifPalettedFrame& out) {
     if (!validFrame(frame)) return false;
     const int n = clampColours(colors);
-    std::unique_ptr<Learner> learner = simd == ofxGifSimd::avx2 ? makeAvx2Learner(n) : makeScalarLearner(n);
+    std::unique_ptr<Learner> learner = runsAvx2(simd) ? makeAvx2Learner(n) : makeScalarLearner(n);
     train(frame, n, *learner);
 
     int bgr[256][3];
@@ -146,7 +154,11 @@ bool ofxGifLearnPalette(const ofxGifFrame& frame, int colors, ofxGifSimd simd, o
 
 bool ofxGifQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out) {
     const ofxGifSimd simd = ofxGifQuantizerSimd();
-    if (!ofxGifLearnPalette(frame, colors, simd, out)) return false;
-    ofxGifMapPixels(frame, colors, simd, out);
+    try {
+        if (!ofxGifLearnPalette(frame, colors, simd, out)) return false;
+        ofxGifMapPixels(frame, colors, simd, out);
+    } catch (const std::bad_alloc&) {
+        return false;  // as FreeImage, which returns NULL when it cannot allocate the result
+    }
     return true;
 }

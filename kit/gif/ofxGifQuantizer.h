@@ -1,8 +1,9 @@
 // Colour reduction of one frame by NeuQuant (a Kohonen network of one neuron per palette entry, trained on
 // every pixel in a fixed pseudo-random order, sampling factor 1), computing exactly what FreeImage 3.18's
 // FreeImage_ColorQuantizeEx(dib, FIQ_NNQUANT, colors, 0, NULL) computes for the 24-bit bitmap of the same
-// pixels: the same palette in the same order and the same index for every pixel. The training runs on
-// AVX2 where the processor has it (chosen at run time) and on plain C++ otherwise, with identical results.
+// pixels: the same palette in the same order and the same index for every pixel. The training and the
+// mapping of pixels run on AVX2 where the processor has it (chosen at run time) and on plain C++
+// otherwise, with identical results.
 // Supports: 24-bit RGB frames up to 65535 x 65535 and 715 million pixels, 2 to 256 colours.
 // Not: dithering, reserved palette entries, other sampling factors, transparency.
 #pragma once
@@ -24,8 +25,9 @@ struct ofxGifPalettedFrame {
 // Reduces one frame to `colors` colours (clamped to 2..256, as FreeImage does). The palette always holds
 // 256 entries, as FreeImage's 8-bit bitmap does: the `colors` learnt ones first, then grey (k, k, k) for
 // every later entry k; the indices use only the learnt ones. Returns false where FreeImage returns NULL
-// (an empty frame) and for a frame whose pixels do not match its size or that is larger than the
-// Supports line says (where FreeImage overflows or never returns); out is then unspecified.
+// (an empty frame, no memory for the result) and for a frame whose pixels do not match its size or that
+// is larger than the Supports line says (where FreeImage overflows or never returns); out is then
+// unspecified.
 // Called on any thread; calls on different frames may run in parallel.
 bool ofxGifQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out);
 
@@ -33,17 +35,18 @@ bool ofxGifQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& o
 
 enum class ofxGifSimd { scalar, avx2 };
 
-// The training path ofxGifQuantize takes on this processor.
+// The path ofxGifQuantize takes on this processor.
 ofxGifSimd ofxGifQuantizerSimd();
 const char* ofxGifSimdName(ofxGifSimd simd);
 
-// The first stage of ofxGifQuantize, trained on the given path (which must be one this processor runs,
-// or scalar): sets out's size and palette, leaves out.indices alone. Same result as ofxGifQuantize.
+// The first stage of ofxGifQuantize, trained on the given path (scalar where this processor lacks it):
+// sets out's size and palette, leaves out.indices alone. The same result on every path.
 bool ofxGifLearnPalette(const ofxGifFrame& frame, int colors, ofxGifSimd simd, ofxGifPalettedFrame& out);
 
-// The second stage, on the given path: maps every pixel of frame to the nearest of the first `colors`
-// (clamped to 2..256) entries of out.palette in the sum of the channel differences, ties decided as
-// FreeImage decides them; fills out.indices. frame must be valid (ofxGifLearnPalette succeeded on it).
+// The second stage, on the given path (scalar where this processor lacks it): maps every pixel of frame
+// to the nearest of the first `colors` (clamped to 2..256) entries of out.palette in the sum of the
+// channel differences, ties decided as FreeImage decides them; fills out.indices. frame must be valid
+// (ofxGifLearnPalette succeeded on it).
 void ofxGifMapPixels(const ofxGifFrame& frame, int colors, ofxGifSimd simd, ofxGifPalettedFrame& out);
 
 // --- Internal: the kernels, one file per instruction set ---
@@ -71,6 +74,9 @@ public:
     virtual void network(int (*bgr)[3]) const = 0;
 };
 
+// Whether simd is AVX2 and this processor runs it.
+bool runsAvx2(ofxGifSimd simd);
+
 // Networks of n neurons (2..256) in FreeImage's initial state: a grey ramp, equal frequencies, no bias.
 std::unique_ptr<Learner> makeScalarLearner(int n);
 std::unique_ptr<Learner> makeAvx2Learner(int n);  // only on a processor with AVX2
@@ -83,8 +89,6 @@ struct SortedPalette {
     alignas(32) int16_t r[256], g[256], b[256];  // by place; places n.. hold a colour far from all
     unsigned char entry[256];                    // the palette index at each place
     int start[256];                              // the first place visited, by green
-    int firstAtLeast[256];                       // the first place of green >= v, or n
-    int lastAtMost[256];                         // the last place of green <= v, or -1
 };
 void sortPalette(const unsigned char (*palette)[3], int n, SortedPalette& out);
 // The palette index of the colour by the visiting order itself.

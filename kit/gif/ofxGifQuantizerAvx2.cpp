@@ -92,12 +92,13 @@ private:
 
     // The neuron of the smallest value over all lanes; the lowest neuron on ties.
     int smallestNeuron(__m256i best, __m256i bestChunk) const {
-        __m128i m = _mm_min_epu16(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
-        __m256i all = _mm256_broadcastw_epi16(_mm_minpos_epu16(m));
+        // Keys value << 16 | neuron: the least key is the least value at the lowest neuron.
         __m256i neuron = _mm256_or_si256(_mm256_slli_epi16(bestChunk, 4), load(laneIndex_));
-        __m256i candidates = _mm256_blendv_epi8(_mm256_set1_epi16(-1), neuron, _mm256_cmpeq_epi16(best, all));
-        __m128i c = _mm_min_epu16(_mm256_castsi256_si128(candidates), _mm256_extracti128_si256(candidates, 1));
-        return _mm_cvtsi128_si32(_mm_minpos_epu16(c)) & 0xffff;
+        __m256i keys = _mm256_min_epu32(_mm256_unpacklo_epi16(neuron, best), _mm256_unpackhi_epi16(neuron, best));
+        __m128i m = _mm_min_epu32(_mm256_castsi256_si128(keys), _mm256_extracti128_si256(keys, 1));
+        m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0x4e));
+        m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0xb1));
+        return _mm_cvtsi128_si32(m) & 0xffff;
     }
 
     // One contest step of every neuron, as the scalar kernel's contest; returns the winner.

@@ -51,15 +51,6 @@ void ofxGifQuantizerDetail::sortPalette(const unsigned char (*palette)[3], int n
     }
     out.start[previous] = (runStart + n - 1) >> 1;
     for (int v = previous + 1; v < 256; ++v) out.start[v] = n - 1;
-
-    for (int v = 0, place = 0; v < 256; ++v) {
-        while (place < n && out.g[place] < v) ++place;
-        out.firstAtLeast[v] = place;
-    }
-    for (int v = 255, place = n - 1; v >= 0; --v) {
-        while (place >= 0 && out.g[place] > v) --place;
-        out.lastAtMost[v] = place;
-    }
 }
 
 // Visits the places outwards from start[g], one up and one down in turn, each way until green alone is
@@ -93,7 +84,7 @@ void ofxGifMapPixels(const ofxGifFrame& frame, int colors, ofxGifSimd simd, ofxG
     const size_t count = static_cast<size_t>(frame.width) * frame.height;
     out.indices.resize(count);
     const unsigned char* rgb = frame.pixels.data();
-    if (simd == ofxGifSimd::avx2) {
+    if (runsAvx2(simd)) {
         mapPixelsAvx2(sorted, rgb, count, out.indices.data());
         return;
     }

@@ -38,7 +38,8 @@ unsigned horizontalMin(__m256i v) {
 
 class CellMapper {
 public:
-    explicit CellMapper(const SortedPalette& p) : p_(p), chunks_((p.n + kLanes - 1) / kLanes), cells_(1 << 15, 0) {
+    explicit CellMapper(const SortedPalette& p) : p_(p), chunks_((p.n + kLanes - 1) / kLanes),
+          cells_(kCellsPerSide * kCellsPerSide * kCellsPerSide, 0) {
         pool_.reserve(4096);
     }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "quantizer_reference.h"
 
@@ -109,9 +110,15 @@ TEST(GifQuantizer, MadePicturesMatchFreeImage) {
         {"vertical gradient", makeFrame(5, 300, [](int, int y) { return rgb(y * 255 / 299, y * 255 / 299, 40); }), 256},
         {"colour gradient", makeFrame(100, 100, [](int x, int y) { return rgb(x * 2, y * 2, (x + y) & 255); }), 256},
         {"grey ramp", makeFrame(256, 4, [](int x, int) { return rgb(x, x, x); }), 256},
-        {"four stripes", makeFrame(70, 30, [](int x, int) { return x < 20 ? 0xff0000u : x < 35 ? 0x00ff00u : x < 50 ? 0x0000ffu : 0xffff00u; }), 256},
-        {"16-colour checker", makeFrame(33, 33, [](int x, int y) { return rgb((x / 3 % 4) * 85, (y / 3 % 4) * 85, 60); }), 256},
-        {"saturated extremes", makeFrame(90, 90, [](int x, int y) { return ((x ^ y) & 1 ? 0xffffffu : 0u) ^ (x % 3 ? 0xff0000u : 0u); }), 256},
+        {"four stripes", makeFrame(70, 30, [](int x, int) {
+             return x < 20 ? 0xff0000u : x < 35 ? 0x00ff00u : x < 50 ? 0x0000ffu : 0xffff00u;
+         }), 256},
+        {"16-colour checker", makeFrame(33, 33, [](int x, int y) {
+             return rgb((x / 3 % 4) * 85, (y / 3 % 4) * 85, 60);
+         }), 256},
+        {"saturated extremes", makeFrame(90, 90, [](int x, int y) {
+             return ((x ^ y) & 1 ? 0xffffffu : 0u) ^ (x % 3 ? 0xff0000u : 0u);
+         }), 256},
         {"1x1", makeFrame(1, 1, [](int, int) { return rgb(10, 20, 30); }), 256},
         {"1xN", makeFrame(1, 200, [](int, int y) { return rgb(y, 255 - y, y / 2); }), 256},
         {"Nx1", makeFrame(313, 1, [](int x, int) { return rgb(x % 256, x / 2, 255 - x % 256); }), 256},
@@ -182,6 +189,24 @@ TEST(GifQuantizer, MappingFollowsTheSearchOrderOnTies) {
         ofxGifMapPixels(frame, pal.size, ofxGifQuantizerSimd(), fast);
         for (size_t i = 0; i < colours.size(); ++i)
             ASSERT_EQ(int(fast.indices[i]), int(scalar.indices[i])) << "colour " << std::hex << colours[i];
+    }
+}
+
+// Frames reduced on several threads at once come out as when reduced one after another.
+TEST(GifQuantizer, ParallelCallsGiveTheSequentialResults) {
+    std::vector<ofxGifFrame> frames;
+    for (int i = 0; i < 6; ++i) frames.push_back(noiseFrame(48 + i, 40, 20 + i));
+    std::vector<ofxGifPalettedFrame> alone(frames.size()), together(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) ASSERT_TRUE(ofxGifQuantize(frames[i], 256, alone[i]));
+    std::vector<std::thread> threads;
+    std::vector<char> ok(frames.size(), 0);
+    for (size_t i = 0; i < frames.size(); ++i)
+        threads.emplace_back([&, i] { ok[i] = ofxGifQuantize(frames[i], 256, together[i]); });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ok[i]);
+        expectSame(alone[i], together[i]);
     }
 }
 
