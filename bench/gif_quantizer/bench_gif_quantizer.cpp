@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ofxGifQuantizer.h"
@@ -122,11 +123,23 @@ void runSize(int w, int h, int count) {
     std::printf("  every palette and index identical to FreeImage's: %s\n", identical ? "yes" : "NO");
 }
 
+// The machine's load averages over 1, 5 and 15 minutes, to tell a busy machine from a slow program.
+std::string loadAverages() {
+    double l[3];
+    FILE* f = std::fopen("/proc/loadavg", "r");
+    bool ok = f && std::fscanf(f, "%lf %lf %lf", &l[0], &l[1], &l[2]) == 3;
+    if (f) std::fclose(f);
+    char text[64] = "unknown";
+    if (ok) std::snprintf(text, sizeof text, "%.1f %.1f %.1f", l[0], l[1], l[2]);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
-    std::printf("one thread; training path on this processor: %s\n", ofxGifSimdName(ofxGifQuantizerSimd()));
+    std::printf("one thread; path on this processor: %s; load averages %s on %u hardware threads\n",
+                ofxGifSimdName(ofxGifQuantizerSimd()), loadAverages().c_str(), std::thread::hardware_concurrency());
     runSize(1920, 1080, count);
     runSize(640, 480, count);
     return 0;

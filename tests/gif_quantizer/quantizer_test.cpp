@@ -2,8 +2,8 @@
 // on the dispatched training path and on the scalar one, over generated clips and made pictures.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <thread>
