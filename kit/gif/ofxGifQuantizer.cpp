@@ -32,18 +32,15 @@ int samplingPrime(long long bytes) {
 // bottom-up, row by row, as FreeImage's bitmap holds them.
 class SampleWalk {
 public:
-    explicit SampleWalk(const ofxGifFrame& f)
-        : pixels_(f.pixels.data()), width_(f.width), height_(f.height) {
+    explicit SampleWalk(const ofxGifFrame& f) : width_(f.width), height_(f.height) {
         long long total = static_cast<long long>(width_) * height_;
         int prime = samplingPrime(total * 3);
         long long step = prime % total;
         stepX_ = static_cast<int>(step % width_);
         stepY_ = static_cast<int>(step / width_);
     }
-    // The next count samples.
+    // The byte offsets of the next count samples.
     void take(uint32_t* out, int count) {
-        // First where the samples are, then the pixels, fetched into the cache a little ahead: the walk
-        // strides through the whole frame.
         for (int k = 0; k < count; ++k) {
             out[k] = static_cast<uint32_t>((static_cast<size_t>(height_ - 1 - y_) * width_ + x_) * 3);
             x_ += stepX_;
@@ -54,16 +51,9 @@ public:
             }
             if (y_ >= height_) y_ -= height_;
         }
-        constexpr int kAhead = 32;
-        for (int k = 0; k < count; ++k) {
-            if (k + kAhead < count) __builtin_prefetch(pixels_ + out[k + kAhead]);
-            const unsigned char* p = pixels_ + out[k];
-            out[k] = p[2] | p[1] << 8 | p[0] << 16;
-        }
     }
 
 private:
-    const unsigned char* pixels_;
     int width_, height_;
     int stepX_ = 0, stepY_ = 0;
     int x_ = 0, y_ = 0;  // bottom-up row
@@ -94,7 +84,7 @@ void train(const ofxGifFrame& f, int n, Learner& learner) {
         while (done < runEnd) {
             int count = std::min(kChunk, runEnd - done);
             walk.take(samples.data(), count);
-            learner.learn(LearnRun{samples.data(), count, alpha, rad, radpower.data()});
+            learner.learn(LearnRun{f.pixels.data(), samples.data(), count, alpha, rad, radpower.data()});
             done += count;
         }
         if (done % delta == 0) {

@@ -31,7 +31,7 @@ struct ofxGifPalettedFrame {
 // Called on any thread; calls on different frames may run in parallel.
 bool ofxGifQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out);
 
-// --- The two stages and the training paths, for tests and benchmarks ---
+// --- The two stages and the paths, for tests and benchmarks; all called on any thread ---
 
 enum class ofxGifSimd { scalar, avx2 };
 
@@ -57,12 +57,15 @@ constexpr int kColourShift = 4;
 
 // A run of training samples that share one learning rate and one neighbourhood.
 struct LearnRun {
-    const uint32_t* samples;  // count pixels, blue | green << 8 | red << 16
+    const unsigned char* pixels;  // the frame's RGB pixels
+    const uint32_t* samples;      // count byte offsets of pixels in pixels, in training order
     int count;
-    int alpha;                // learning rate of the winner, 1024 = move all the way to the sample
-    int rad;                  // neighbours at distances 1..rad-1 move too (0: none)
-    const int* radpower;      // rad entries: the rate at each distance, 1 << 18 = all the way
+    int alpha;                    // learning rate of the winner, 1024 = move all the way to the sample
+    int rad;                      // neighbours at distances 1..rad-1 move too (0: none)
+    const int* radpower;          // rad entries: the rate at each distance, 1 << 18 = all the way
 };
+// How far ahead kernels fetch the pixels of samples into the cache: the walk strides through the frame.
+constexpr int kFetchAhead = 16;
 
 // The network of one frame's training. Created, used and destroyed on one thread.
 class Learner {

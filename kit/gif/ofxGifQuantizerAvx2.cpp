@@ -67,10 +67,9 @@ private:
     template <int kChunks>
     void learnAll(const LearnRun& run) {
         for (int k = 0; k < run.count; ++k) {
-            uint32_t s = run.samples[k];
-            const int b = static_cast<int>(s & 255) << kColourShift;
-            const int g = static_cast<int>(s >> 8 & 255) << kColourShift;
-            const int r = static_cast<int>(s >> 16 & 255) << kColourShift;
+            if (k + kFetchAhead < run.count) __builtin_prefetch(run.pixels + run.samples[k + kFetchAhead]);
+            const unsigned char* p = run.pixels + run.samples[k];
+            const int r = p[0] << kColourShift, g = p[1] << kColourShift, b = p[2] << kColourShift;
             const __m256i vb = _mm256_set1_epi16(static_cast<int16_t>(b));
             const __m256i vg = _mm256_set1_epi16(static_cast<int16_t>(g));
             const __m256i vr = _mm256_set1_epi16(static_cast<int16_t>(r));

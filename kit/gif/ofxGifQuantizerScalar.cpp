@@ -28,10 +28,9 @@ public:
 
     void learn(const LearnRun& run) override {
         for (int k = 0; k < run.count; ++k) {
-            uint32_t s = run.samples[k];
-            const int b = static_cast<int>(s & 255) << kColourShift;
-            const int g = static_cast<int>(s >> 8 & 255) << kColourShift;
-            const int r = static_cast<int>(s >> 16 & 255) << kColourShift;
+            if (k + kFetchAhead < run.count) __builtin_prefetch(run.pixels + run.samples[k + kFetchAhead]);
+            const unsigned char* p = run.pixels + run.samples[k];
+            const int r = p[0] << kColourShift, g = p[1] << kColourShift, b = p[2] << kColourShift;
             const int winner = contest(b, g, r);
             move(colour_[winner], run.alpha, kAlphaShift, b, g, r);
             for (int d = 1; d < run.rad; ++d) {
