@@ -28,13 +28,12 @@
 #include <vector>
 
 #include "ofxGifEncoder.h"
+#include "ofxGifQuantizer.h"
 
 extern char** environ;
 
 namespace {
 
-// The colour reduction ofxGifWriteFile uses, named for the report.
-const char* const kReduction = "FreeImage's NeuQuant (FreeImage_ColorQuantizeEx), no SIMD of our own";
 
 int N = 24;
 
@@ -188,8 +187,8 @@ int main(int argc, char** argv) {
         argc > 1 ? argv[1] : (fs::temp_directory_path() / ("bench_gif_" + std::to_string(getpid()))).string();
     if (argc > 2) N = std::max(1, std::atoi(argv[2]));
     fs::create_directories(dir);
-    std::printf("GIF save, %u hardware threads, files in %s\ncolour reduction: %s\n",
-                std::thread::hardware_concurrency(), dir.c_str(), kReduction);
+    std::printf("GIF save, %u hardware threads, files in %s\ncolour reduction: our NeuQuant, %s path\n",
+                std::thread::hardware_concurrency(), dir.c_str(), ofxGifSimdName(ofxGifQuantizerSimd()));
     if (!haveProgram("ffmpeg")) {
         std::printf("ffmpeg is not installed: it makes the frames, nothing to measure\n");
         return 1;

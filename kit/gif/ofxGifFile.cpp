@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "ofxGifFreeImageQuantize.h"
+#include "ofxGifQuantizer.h"
 #include "ofxGifWriter.h"
 
 namespace {
@@ -117,7 +117,7 @@ bool writeFrames(std::vector<ofxGifFrame>& frames, int colors, int threads, int 
             ofxGifFrame& f = frames[i];
             std::vector<unsigned char> bytes;
             ofxGifPalettedFrame paletted;
-            const bool ok = ofxGifFreeImageQuantize(f, colors, paletted);
+            const bool ok = ofxGifQuantize(f, colors, paletted);
             std::vector<unsigned char>().swap(f.pixels);
             if (ok) ofxGifAppendFrame(paletted, ofxGifDelayHundredths(f.duration), bytes);
             std::lock_guard<std::mutex> g(m);

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ofxGifFreeImageQuantize.h"
+#include "ofxGifQuantizer.h"
 
 // The last byte of every GIF file.
 constexpr unsigned char ofxGifTrailer = 0x3B;
