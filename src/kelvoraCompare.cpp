@@ -1,5 +1,7 @@
 #include "kelvoraCompare.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "ofQTKitPlayer.h"
@@ -90,15 +92,24 @@ void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame) {
     player.update();
 }
 
-ofImage* makeThumbnail(ofQTKitPlayer& player, int width, int height, bool useTexture) {
-    ofImage frame;
-    if (!useTexture) frame.setUseTexture(false);
-    frame.setFromPixels(player.getPixels(), static_cast<int>(player.getWidth()), static_cast<int>(player.getHeight()),
-                        OF_IMAGE_COLOR, true);
-    frame.update();
-    ofImage* thumbnail = new ofImage();
-    thumbnail->clone(frame);
-    thumbnail->resize(width, height);
-    thumbnail->update();
+int forEachLoopFrame(ofQTKitPlayer& player, int first, int last, const std::function<void(ofQTKitPlayer&)>& read) {
+    player.setPaused(true);
+    positionOnLoopStart(player, first);
+    const int end = std::min(last, player.getTotalNumFrames() - 1);
+    int count = 0;
+    for (int f = first; f <= end; ++f, ++count) {
+        read(player);
+        player.nextFrame();
+        player.update();
+    }
+    return count;
+}
+
+ofImage makeThumbnail(ofQTKitPlayer& player, int width, int height) {
+    ofImage thumbnail;
+    thumbnail.setUseTexture(false);
+    thumbnail.setFromPixels(player.getPixels(), static_cast<int>(player.getWidth()),
+                            static_cast<int>(player.getHeight()), OF_IMAGE_COLOR, true);
+    thumbnail.resize(width, height);
     return thumbnail;
 }

@@ -111,6 +111,9 @@ public:
     int stoppedFrame = 0;
     bool needInitEnds = false;
     std::vector<cv::Mat> loopEnds;
+    // The thumbnail of each frame of the comparison window, made when the frame enters it (element i
+    // belongs to loopEnds[i]); a found loop's thumbnails share these, so no frame is decoded twice.
+    std::vector<ofImage> loopEndThumbnails;
     cv::Size compareSize{0, 0};
     float minMovement = 1.0f;
     float maxMovement = 20.0f;
@@ -143,6 +146,8 @@ public:
     ofxUITextArea* instructionsArea = nullptr;
     std::string instructionSuffix;
     std::string instructionText = "Press the spacebar to run.";
+    // threadPlayer goes before loopWorker at destruction: the destructor's body has waited for the end
+    // of any run first, so no run uses it by then.
     kelvoraThread loopWorker;
     ofQTKitPlayer threadPlayer;
 
@@ -161,6 +166,8 @@ public:
     // Gives up the timeline's range and zoom of a refinement, whichever way it ends: stops playback,
     // clears the in/out range and restores the zoom saved when the refinement began (main thread).
     void leaveRefinementRange();
+    // The high end of the "Length Range" slider: the longest loop, in seconds, that can be asked for.
+    static constexpr float longestLoopSeconds = 8.0f;
     // The instructions suffix while a loop is selected: set by a selection and when a refinement ends.
     static inline const std::string selectedLoopInstructions =
         "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";

@@ -235,11 +235,17 @@ std::vector<expectedLoop> expectedPass(const std::string& video, const searchSet
     std::vector<cv::Mat> starts;
     std::vector<expectedLoop> result;
     kelvoraThread engine;
+    // Only the bounds and match values are compared: one plain thumbnail stands in for every frame.
+    ofImage plain;
+    std::vector<unsigned char> grey(8 * 6 * 3, 90);
+    plain.setUseTexture(false);
+    plain.setFromPixels(grey.data(), 8, 6, OF_IMAGE_COLOR, true);
     for (int first = 0; first < n; ++first) {
         std::vector<cv::Mat> window(frames.begin() + first, frames.begin() + std::min(n, first + s.maxLoopLength));
+        std::vector<ofImage> thumbnails(window.size(), plain);
         engine.setup(&loops, &loopFrames, &loopStartMats, &counts, &indices, &matches, 8, 6, s.minLoopLength, first,
-                     &window, s.minMovement, s.maxMovement, s.matchPercent, s.useMinMovement, s.useMaxMovement,
-                     &player);
+                     &window, &thumbnails, s.minMovement, s.maxMovement, s.matchPercent, s.useMinMovement,
+                     s.useMaxMovement, &player);
         if (!engine.checkForLoop()) continue;
         for (ofImage* thumb : loopFrames.back()) delete thumb;
         result.push_back({loops.back()[0], loops.back()[1], matches.back()});
