@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "kelvoraResize.h"
 #include "ofQTKitPlayer.h"
 #include "ofxCv.h"
 
@@ -105,11 +106,19 @@ int forEachLoopFrame(ofQTKitPlayer& player, int first, int last, const std::func
     return count;
 }
 
-ofImage makeThumbnail(ofQTKitPlayer& player, int width, int height) {
+ofImage makeThumbnail(const ofPixels& frame, int width, int height) {
     ofImage thumbnail;
     thumbnail.setUseTexture(false);
-    thumbnail.setFromPixels(player.getPixels(), static_cast<int>(player.getWidth()),
-                            static_cast<int>(player.getHeight()), OF_IMAGE_COLOR, true);
-    thumbnail.resize(width, height);
+    const bool rescaled = frame.isAllocated() && width > 0 && height > 0 &&
+                          (width != frame.getWidth() || height != frame.getHeight());
+    if (rescaled && frame.getNumChannels() == 3) {
+        ofPixels small;
+        resizeBicubic(frame, width, height, small);
+        thumbnail.setFromPixels(small);
+    } else {
+        // Kept at its own size (as the image resize leaves it), or not RGB: the image's own resize.
+        thumbnail.setFromPixels(frame);
+        thumbnail.resize(width, height);
+    }
     return thumbnail;
 }

@@ -30,9 +30,9 @@ void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame);
 // read; the player is left one step past the last of them.
 int forEachLoopFrame(ofQTKitPlayer& player, int first, int last, const std::function<void(ofQTKitPlayer&)>& read);
 
-// The thumbnail of the frame the player holds now: its pixels resized bicubically to width x height (kept
-// at their own size when either is below 1), colour, with texture use off, so any thread may make one.
-ofImage makeThumbnail(ofQTKitPlayer& player, int width, int height);
+// The thumbnail of a decoded frame (a player's pixels, RGB): resized bicubically to width x height (kept
+// at its own size when either is below 1), colour, with texture use off, so any thread may make one.
+ofImage makeThumbnail(const ofPixels& frame, int width, int height);
 
 // The start reference of a first frame's comparison image: a deep copy minus the image's own mean,
 // saturated to 0..255. The mean (taken before the subtraction) is stored in startMean.

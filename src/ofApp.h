@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,8 +114,15 @@ public:
     bool needInitEnds = false;
     std::vector<cv::Mat> loopEnds;
     // The thumbnail of each frame of the comparison window, made when the frame enters it (element i
-    // belongs to loopEnds[i]); a found loop's thumbnails share these, so no frame is decoded twice.
+    // belongs to loopEnds[i]); a found loop's thumbnails share these, so no frame is decoded twice. The
+    // newest are made on threads of their own while the main thread goes on, the one a slide adds from
+    // grabPlayer's own pixels: pendingThumbnails holds those of the last pendingThumbnails.size()
+    // elements. finishWindowThumbnails() waits for them and puts them in place; the main thread calls it
+    // before the thumbnails are read or the window changes, and before grabPlayer's pixels are read
+    // again or it is reloaded. (Declared after grabPlayer: at destruction the wait comes first.)
     std::vector<ofImage> loopEndThumbnails;
+    std::deque<std::future<ofImage>> pendingThumbnails;
+    void finishWindowThumbnails();
     cv::Size compareSize{0, 0};
     float minMovement = 1.0f;
     float maxMovement = 20.0f;

@@ -35,6 +35,7 @@ void ofApp::leaveRefinementRange() {
 }
 
 void ofApp::updateRefinedLoop() {
+    finishWindowThumbnails();  // the newest may still be made from grabPlayer's pixels
     const int saved = grabPlayer.getCurrentFrame();
     grabPlayer.setPaused(true);
 
@@ -55,7 +56,8 @@ void ofApp::updateRefinedLoop() {
     std::vector<ofImage*> thumbs;
     forEachLoopFrame(grabPlayer, first, last, [&](ofQTKitPlayer& player) {
         if (thumbs.empty()) startImage = getStartReference(getCompareFrame(player, compareSize), startMean);
-        ofImage* thumb = new ofImage(makeThumbnail(player, static_cast<int>(thumbWidth), static_cast<int>(thumbHeight)));
+        ofImage* thumb = new ofImage(makeThumbnail(player.getPixelsRef(), static_cast<int>(thumbWidth),
+                                                   static_cast<int>(thumbHeight)));
         thumb->setUseTexture(true);
         thumb->update();
         thumbs.push_back(thumb);

@@ -53,6 +53,7 @@ void ofApp::update() {
         if (videoLoaded && timeline.getIsPlaying() && !needInitEnds) {
             // One run per frame of the video: while a run goes on, the video waits for it.
             if (isWorkerIdle()) {
+                finishWindowThumbnails();
                 loopWorker.lock();
                 loopWorker.setup(&loops, &loopFrames, &loopStartMats, &loopFrameCounts, &loopFrameIndex,
                                  &loopMatches, thumbWidth, thumbHeight, minLoopLength, currentFrame, &loopEnds,

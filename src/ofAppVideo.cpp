@@ -119,7 +119,9 @@ void ofApp::loadVideo(std::string path, std::string name) {
     compareSize = cv::Size(64, 64);
     guiMatch->setPosition(0, static_cast<int>(timeline.getBottomLeft().y));
 
-    // Pixel-only players with synchronous seeking: the main thread's and the worker's.
+    // Pixel-only players with synchronous seeking: the main thread's and the worker's. The window's newest
+    // thumbnail may still be made from grabPlayer's pixels.
+    finishWindowThumbnails();
     grabPlayer.loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY);
     threadPlayer.loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY);
     grabPlayer.setSynchronousSeeking(true);

@@ -6,8 +6,8 @@
 // decoded per video frame (by every player of the process, against the goal of 2 plus the first filling
 // of the comparison window), the worst time of one frame's update and draw, and the peak memory of the
 // process during the pass.
-// Usage: bench_app_pass [clip]   (with a clip, only that one is passed; without, the two clips are made
-// once and kept beside the program)
+// Usage: bench_app_pass [clip [start|widest]]   (with a clip, only that one is passed, at both settings or
+// the one named; without, the two clips are made once and kept beside the program)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -81,13 +81,14 @@ double peakMiB() {
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct settingsSpec {
+    const char* key;
     const char* name;
     float low, high;
     bool useMaxMovement;
 };
 const settingsSpec settings[] = {
-    {"start settings (0.5 to 2 s, Min Movement on)", 0.5f, 2.0f, false},
-    {"widest settings (0.25 to 8 s, both movement limits on)", 0.25f, 8.0f, true},
+    {"start", "start settings (0.5 to 2 s, Min Movement on)", 0.5f, 2.0f, false},
+    {"widest", "widest settings (0.25 to 8 s, both movement limits on)", 0.25f, 8.0f, true},
 };
 
 bool runPass(const std::string& clip, const settingsSpec& s) {
@@ -109,15 +110,15 @@ bool runPass(const std::string& clip, const settingsSpec& s) {
     app.useMinMovement = true;
     app.useMaxMovement = s.useMaxMovement;
     app.needInitEnds = true;
-    runner.step();
+    resetPeak();
+    const uint64_t decodedBefore = ofMovieDecodedFrames();
+    runner.step();  // the first filling of the window
 
     foundCounter found;
     ofAddListener(app.loopWorker.findEvents.foundLoopEvent, &found, &foundCounter::onFound, 200);
     const int frames = app.videoPlayer.getTotalNumFrames();
     double worst = 0;
     long steps = 0;
-    resetPeak();
-    const uint64_t decodedBefore = ofMovieDecodedFrames();
     runner.key(' ');
     const auto start = clock_type::now();
     while (!app.reachedEnd) {
@@ -138,7 +139,9 @@ bool runPass(const std::string& clip, const settingsSpec& s) {
                 found.count.load(), app.loops.size());
     std::printf("  frames processed per second: %.1f = %.2f x real time (goal: at least 2.00 x)\n", processed,
                 processed / app.videoFps);
-    std::printf("  decodes per video frame: %.2f (goal: %.2f, 2 plus the first filling)\n", decoded / frames,
+    std::printf("  decodes per video frame, every player and the timeline's strip: %.2f (goal: %.2f, 2 plus the "
+                "first filling)\n",
+                decoded / frames,
                 2.0 + static_cast<double>(app.maxLoopLength) / frames);
     std::printf("  worst update + draw: %.2f ms\n", worst);
     std::printf("  peak memory during the pass: %.1f MiB\n", peak);
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const settingsSpec& s : settings)
-            if (!runPass(clip, s)) return 1;
+            if ((argc < 3 || std::string(argv[2]) == s.key) && !runPass(clip, s)) return 1;
     }
     return 0;
 }

@@ -184,9 +184,9 @@ void Capture(benchmark::State& state) {
     player.update();
     double makeMs = 0;
     for (int i = 0; i < 120; ++i) {
-        player.getPixels();
+        const ofPixels& frame = player.getPixelsRef();
         auto t = clock_type::now();
-        l.thumbnails.push_back(makeThumbnail(player, 271, 152));
+        l.thumbnails.push_back(makeThumbnail(frame, 271, 152));
         makeMs += msSince(t);
         player.nextFrame();
         player.update();

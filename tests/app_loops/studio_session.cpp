@@ -82,6 +82,25 @@ std::string contentVideo() {
     return cache["content"];
 }
 
+std::string contentVideoWith(const std::vector<std::string>& outputArgs, const std::string& extension, int w, int h) {
+    std::string key = "content-" + std::to_string(w) + "x" + std::to_string(h);
+    for (const std::string& a : outputArgs) key += "-" + a;
+    for (char& c : key)
+        if (c == ':' || c == '/' || c == '=') c = '_';
+    auto& cache = videoCache();
+    if (!cache.count(key)) {
+        ofTestVideoSpec clip;
+        clip.width = w;
+        clip.height = h;
+        clip.frames = contentVideoFrames();
+        clip.painter = paintContent;
+        clip.outputArgs = outputArgs;
+        clip.extension = extension;
+        cache[key] = ofMakeTestVideo(clip, ofTestTempDir() + "/" + key + "." + extension);
+    }
+    return cache[key];
+}
+
 void beginStdout() { testing::internal::CaptureStdout(); }
 
 std::vector<std::string> endStdout() {

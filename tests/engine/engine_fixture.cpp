@@ -34,7 +34,7 @@ std::vector<ofImage> thumbnailsOf(ofQTKitPlayer& player, int first, int n, int w
     player.setFrame(first);
     player.update();
     for (int i = 0; i < n; ++i) {
-        thumbs.push_back(makeThumbnail(player, w, h));
+        thumbs.push_back(makeThumbnail(player.getPixelsRef(), w, h));
         player.nextFrame();
         player.update();
     }
