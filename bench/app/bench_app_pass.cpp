@@ -3,9 +3,9 @@
 // 1280 x 720 at 30 fps with 300-frame groups of pictures, and 1920 x 1080 at 60 fps. Each clip is passed
 // at the start settings (0.5 to 2 s, Min Movement on) and at the widest (0.25 to 8 s, both movement limits
 // on). For each pass: the frames processed per second as a ratio to the video's own rate, the frames
-// decoded per video frame (by every player of the process, against the goal of 2 plus the first filling
-// of the comparison window), the worst time of one frame's update and draw, and the peak memory of the
-// process during the pass.
+// decoded per video frame (by the players, once the timeline's strip has its thumbnails, against the goal
+// of 2 plus the first filling of the comparison window), the worst time of one frame's update and draw,
+// and the peak memory of the process during the pass.
 // Usage: bench_app_pass [clip [start|widest]]   (with a clip, only that one is passed, at both settings or
 // the one named; without, the two clips are made once and kept beside the program)
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ofApp.h"
@@ -102,6 +103,15 @@ bool runPass(const std::string& clip, const settingsSpec& s) {
         return false;
     }
 
+    // The timeline's strip decodes its thumbnails on a thread of its own once it is first drawn: let it
+    // finish, so that the decodes counted are the players'.
+    uint64_t decodedSoFar = ~0ull;
+    for (int i = 0; i < 100 && ofMovieDecodedFrames() != decodedSoFar; ++i) {
+        decodedSoFar = ofMovieDecodedFrames();
+        runner.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
     // The settings, as the panel sets them.
     app.lengthRangeSlider->setValueHigh(s.high);
     app.lengthRangeSlider->setValueLow(s.low);
@@ -139,8 +149,7 @@ bool runPass(const std::string& clip, const settingsSpec& s) {
                 found.count.load(), app.loops.size());
     std::printf("  frames processed per second: %.1f = %.2f x real time (goal: at least 2.00 x)\n", processed,
                 processed / app.videoFps);
-    std::printf("  decodes per video frame, every player and the timeline's strip: %.2f (goal: %.2f, 2 plus the "
-                "first filling)\n",
+    std::printf("  decodes per video frame, by the players: %.2f (goal: at most %.2f, 2 plus the first filling)\n",
                 decoded / frames,
                 2.0 + static_cast<double>(app.maxLoopLength) / frames);
     std::printf("  worst update + draw: %.2f ms\n", worst);
