@@ -5,7 +5,8 @@
 // same run, and the speed-up against it. SearchCommonCase: a window where few frames match, with the
 // start settings; the counter gives its share of a 1/60 s frame. Capture: a 120-frame loop of a 1920x1080
 // H.264 clip taken from the window's 271 x 152 thumbnails, in milliseconds per loop; beside it the time
-// the window takes to make one thumbnail from a decoded frame, once per frame of the video.
+// the window takes to make one thumbnail from a decoded frame, once per frame of the video, against
+// OpenCV's bicubic resize of the same frame (the same bytes) measured in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+
+#include <opencv2/imgproc.hpp>
 
 #include "kelvoraCompare.h"
 #include "kelvoraThread.h"
@@ -182,12 +185,18 @@ void Capture(benchmark::State& state) {
     // The window's thumbnails, made as each frame enters it: decoded before, so only the making is timed.
     player.setFrame(s.startFrame);
     player.update();
-    double makeMs = 0;
+    double makeMs = 0, opencvMs = 0;
     for (int i = 0; i < 120; ++i) {
         const ofPixels& frame = player.getPixelsRef();
         auto t = clock_type::now();
         l.thumbnails.push_back(makeThumbnail(frame, 271, 152));
         makeMs += msSince(t);
+        // The reference: OpenCV's own bicubic resize of the same frame.
+        cv::Mat src(frame.getHeight(), frame.getWidth(), CV_8UC3, const_cast<unsigned char*>(frame.getPixels()));
+        cv::Mat dst;
+        t = clock_type::now();
+        cv::resize(src, dst, cv::Size(271, 152), 0, 0, cv::INTER_CUBIC);
+        opencvMs += msSince(t);
         player.nextFrame();
         player.update();
     }
@@ -204,6 +213,8 @@ void Capture(benchmark::State& state) {
     }
     state.counters["ms_per_loop"] = ms / static_cast<double>(state.iterations());
     state.counters["ms_per_window_thumbnail"] = makeMs / 120.0;
+    state.counters["opencv_ms_per_thumbnail"] = opencvMs / 120.0;
+    state.counters["thumbnail_speedup"] = opencvMs / makeMs;
 }
 BENCHMARK(Capture)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
