@@ -1,7 +1,10 @@
 #include "kelvoraCompare.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
+#include "kelvoraResize.h"
 #include "ofQTKitPlayer.h"
 #include "ofxCv.h"
 
@@ -90,15 +93,32 @@ void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame) {
     player.update();
 }
 
-ofImage* makeThumbnail(ofQTKitPlayer& player, int width, int height, bool useTexture) {
-    ofImage frame;
-    if (!useTexture) frame.setUseTexture(false);
-    frame.setFromPixels(player.getPixels(), static_cast<int>(player.getWidth()), static_cast<int>(player.getHeight()),
-                        OF_IMAGE_COLOR, true);
-    frame.update();
-    ofImage* thumbnail = new ofImage();
-    thumbnail->clone(frame);
-    thumbnail->resize(width, height);
-    thumbnail->update();
+int forEachLoopFrame(ofQTKitPlayer& player, int first, int last, const std::function<void(ofQTKitPlayer&)>& read) {
+    player.setPaused(true);
+    positionOnLoopStart(player, first);
+    const int end = std::min(last, player.getTotalNumFrames() - 1);
+    int count = 0;
+    for (int f = first; f <= end; ++f, ++count) {
+        read(player);
+        player.nextFrame();
+        player.update();
+    }
+    return count;
+}
+
+ofImage makeThumbnail(const ofPixels& frame, int width, int height) {
+    ofImage thumbnail;
+    thumbnail.setUseTexture(false);
+    const bool rescaled = frame.isAllocated() && width > 0 && height > 0 &&
+                          (width != frame.getWidth() || height != frame.getHeight());
+    if (rescaled && frame.getNumChannels() == 3) {
+        ofPixels small;
+        resizeBicubic(frame, width, height, small);
+        thumbnail.setFromPixels(small);
+    } else {
+        // Kept at its own size (as the image resize leaves it), or not RGB: the image's own resize.
+        thumbnail.setFromPixels(frame);
+        thumbnail.resize(width, height);
+    }
     return thumbnail;
 }

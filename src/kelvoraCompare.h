@@ -1,11 +1,12 @@
 // The image comparison behind every "do these two frames look alike" decision: the comparison image of a
 // decoded frame, the start reference and start mean of a loop's first frame, the reduced image of any
-// other frame, the difference ratio and the match test; with them, the two player helpers shared by every
-// reader of a loop's frames (positioning on its first frame, making a thumbnail). All are plain functions
+// other frame, the difference ratio and the match test; with them, the player helpers shared by every
+// reader of a loop's frames (positioning on its first frame, reading its frames, making a thumbnail). All are plain functions
 // of their inputs and may run on any thread; those that take a player run on the thread that owns that
 // player. No function writes an input image: every image that is changed is a deep copy first.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -23,11 +24,15 @@ cv::Mat getCompareFrame(ofQTKitPlayer& player, cv::Size compareSize = cv::Size(6
 // a later frame by going to the one before it and stepping once; then update(), so its pixels are ready.
 void positionOnLoopStart(ofQTKitPlayer& player, int firstFrame);
 
-// The thumbnail of the frame the player holds now, as the worker and a refinement make it: the pixels
-// copied into a temporary colour image, a new heap image cloned from it, resized to width x height. With
-// useTexture false both images have their texture use switched off, so any thread may call it; with true
-// it is left on and the call belongs to the main thread. The caller owns the result.
-ofImage* makeThumbnail(ofQTKitPlayer& player, int width, int height, bool useTexture);
+// Reads a loop's frames with a paused player: positions it on first (positionOnLoopStart), then for each
+// frame from first to last, but never past the video's last frame whatever last says, calls read with
+// the player standing on it and steps on by one frame (nextFrame, update). Returns the number of frames
+// read; the player is left one step past the last of them.
+int forEachLoopFrame(ofQTKitPlayer& player, int first, int last, const std::function<void(ofQTKitPlayer&)>& read);
+
+// The thumbnail of a decoded frame (a player's pixels, RGB): resized bicubically to width x height (kept
+// at its own size when either is below 1), colour, with texture use off, so any thread may make one.
+ofImage makeThumbnail(const ofPixels& frame, int width, int height);
 
 // The start reference of a first frame's comparison image: a deep copy minus the image's own mean,
 // saturated to 0..255. The mean (taken before the subtraction) is stored in startMean.

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <thread>
 
+#include "ofLog.h"
 #include "ofQTKitPlayer.h"
 
 namespace {
@@ -18,15 +18,15 @@ kelvoraThread::kelvoraThread() = default;
 
 kelvoraThread::~kelvoraThread() {
     // The run reads the members, which go before the base: let an active run end first.
-    while (!isThreadDone() && getThreadId() != std::this_thread::get_id()) waitForThread(true);
+    waitForThread(true);
 }
 
 void kelvoraThread::setup(std::vector<std::vector<int>>* loops, std::vector<std::vector<ofImage*>>* loopFrames,
                           std::vector<cv::Mat>* loopStartMats, std::vector<int>* loopFrameCounts,
                           std::vector<int>* loopFrameIndex, std::vector<float>* loopMatches, float thumbWidth,
                           float thumbHeight, int minLoopLength, int startFrame, std::vector<cv::Mat>* loopEnds,
-                          float minMovement, float maxMovement, float matchPercent, bool useMinMovement,
-                          bool useMaxMovement, ofQTKitPlayer* player) {
+                          std::vector<ofImage>* loopEndThumbnails, float minMovement, float maxMovement,
+                          float matchPercent, bool useMinMovement, bool useMaxMovement, ofQTKitPlayer* player) {
     this->loops = loops;
     this->loopFrames = loopFrames;
     this->loopStartMats = loopStartMats;
@@ -38,6 +38,7 @@ void kelvoraThread::setup(std::vector<std::vector<int>>* loops, std::vector<std:
     this->minLoopLength = minLoopLength;
     this->startFrame = startFrame;
     this->loopEnds = *loopEnds;
+    this->loopEndThumbnails = *loopEndThumbnails;
     this->minMovement = minMovement;
     this->maxMovement = maxMovement;
     this->matchPercent = matchPercent;
@@ -108,34 +109,36 @@ void kelvoraThread::getBestLoop(cv::Mat startReference) {
     }
     if (bestIndex >= 0) {
         const int last = possibleEnds[static_cast<size_t>(bestIndex)];
+        const size_t count = static_cast<size_t>(last - startFrame + 1);
+        if (loopEndThumbnails.size() < count) {
+            ofLogError("kelvoraThread") << "loop " << startFrame << "-" << last << " dropped: the window has "
+                                        << loopEndThumbnails.size() << " thumbnails";
+        } else {
+            // Each frame's thumbnail was made once, when it entered the window; the loop's share its pixels.
+            std::vector<ofImage*> thumbnails;
+            thumbnails.reserve(count);
+            for (size_t i = 0; i < count; ++i) thumbnails.push_back(new ofImage(loopEndThumbnails[i]));
+            // Where reading the loop's frames would have left the player: paused on the first frame.
+            if (player) {
+                player->setPaused(true);
+                player->setFrame(startFrame);
+                player->update();
+            }
 
-        // Thumbnails without textures: this thread has no OpenGL context.
-        player->setPaused(true);
-        positionOnLoopStart(*player, startFrame);
-        std::vector<ofImage*> thumbnails;
-        for (int f = startFrame; f <= last; ++f) {
-            thumbnails.push_back(
-                makeThumbnail(*player, static_cast<int>(thumbWidth), static_cast<int>(thumbHeight), false));
-            player->nextFrame();
-            player->update();
+            lock();
+            loops->push_back({startFrame, last});
+            loopFrameCounts->push_back(static_cast<int>(count));
+            loopFrames->push_back(thumbnails);
+            loopMatches->push_back(best);
+            loopFrameIndex->push_back(0);
+            loopStartMats->push_back(startReference);
+            unlock();
+
+            loopFoundEventArgs args;
+            args.thread = this;
+            args.loop = {startFrame, last};
+            ofNotifyEvent(findEvents.foundLoopEvent, args);
         }
-        player->setFrame(startFrame);
-        player->update();
-
-        const int count = static_cast<int>(thumbnails.size());
-        lock();
-        loops->push_back({startFrame, last});
-        loopFrameCounts->push_back(count);
-        loopFrames->push_back(thumbnails);
-        loopMatches->push_back(best);
-        loopFrameIndex->push_back(0);
-        loopStartMats->push_back(startReference);
-        unlock();
-
-        loopFoundEventArgs args;
-        args.thread = this;
-        args.loop = {startFrame, last};
-        ofNotifyEvent(findEvents.foundLoopEvent, args);
     }
     possibleEndFrames.clear();
     possibleEnds.clear();

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,6 +114,16 @@ public:
     int stoppedFrame = 0;
     bool needInitEnds = false;
     std::vector<cv::Mat> loopEnds;
+    // The thumbnail of each frame of the comparison window, made when the frame enters it (element i
+    // belongs to loopEnds[i]); a found loop's thumbnails share these, so no frame is decoded twice. The
+    // newest are made on threads of their own while the main thread goes on, the one a slide adds from
+    // grabPlayer's own pixels: pendingThumbnails holds those of the last pendingThumbnails.size()
+    // elements. finishWindowThumbnails() waits for them and puts them in place; the main thread calls it
+    // before the thumbnails are read or the window changes, and before grabPlayer's pixels are read
+    // again or it is reloaded. (Declared after grabPlayer: at destruction the wait comes first.)
+    std::vector<ofImage> loopEndThumbnails;
+    std::deque<std::future<ofImage>> pendingThumbnails;
+    void finishWindowThumbnails();
     cv::Size compareSize{0, 0};
     float minMovement = 1.0f;
     float maxMovement = 20.0f;
@@ -147,6 +159,8 @@ public:
     ofxUITextArea* instructionsArea = nullptr;
     std::string instructionSuffix;
     std::string instructionText = "Press the spacebar to run.";
+    // threadPlayer goes before loopWorker at destruction: the destructor's body has waited for the end
+    // of any run first, so no run uses it by then.
     kelvoraThread loopWorker;
     ofQTKitPlayer threadPlayer;
 
@@ -165,6 +179,8 @@ public:
     // Gives up the timeline's range and zoom of a refinement, whichever way it ends: stops playback,
     // clears the in/out range and restores the zoom saved when the refinement began (main thread).
     void leaveRefinementRange();
+    // The high end of the "Length Range" slider: the longest loop, in seconds, that can be asked for.
+    static constexpr float longestLoopSeconds = 8.0f;
     // The instructions suffix while a loop is selected: set by a selection and when a refinement ends.
     static inline const std::string selectedLoopInstructions =
         "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";

@@ -17,7 +17,8 @@ void ofApp::setGuiMatch() {
     guiMatch->addSpacer(1);
 
     guiMatch->addLabel("Valid Loop Lengths", OFX_UI_FONT_SMALL);
-    lengthRangeSlider = guiMatch->addRangeSlider("Length Range", 0.25f, 8, &minLoopSeconds, &maxLoopSeconds);
+    lengthRangeSlider = guiMatch->addRangeSlider("Length Range", 0.25f, longestLoopSeconds, &minLoopSeconds,
+                                                 &maxLoopSeconds);
     lengthRangeSlider->setTriggerType(OFX_UI_TRIGGER_ALL);
     lengthRangeSlider->setValueHigh(maxLoopSeconds);
     lengthRangeSlider->setValueLow(minLoopSeconds);

@@ -1,5 +1,6 @@
 // Refinement of the selected loop: entering it on the timeline's range, giving that range up again, and
 // committing the new bounds with new thumbnails, match value and start image read with grabPlayer.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,26 +35,33 @@ void ofApp::leaveRefinementRange() {
 }
 
 void ofApp::updateRefinedLoop() {
+    finishWindowThumbnails();  // the newest may still be made from grabPlayer's pixels
     const int saved = grabPlayer.getCurrentFrame();
     grabPlayer.setPaused(true);
 
     loopWorker.lock();
-    loops[selectedLoop] = {refineIn, refineOut};
+    // The reading stops at the video's last frame, whatever the bounds say.
     const int first = refineIn;
-    const int last = refineOut;
-
-    positionOnLoopStart(grabPlayer, first);
-
-    cv::Scalar startMean;
-    const cv::Mat startImage = getStartReference(getCompareFrame(grabPlayer, compareSize), startMean);
-
-    // One thumbnail per frame from the first to the last; each step moves the player on by one frame.
-    std::vector<ofImage*> thumbs;
-    while (grabPlayer.getCurrentFrame() <= last) {
-        thumbs.push_back(makeThumbnail(grabPlayer, static_cast<int>(thumbWidth), static_cast<int>(thumbHeight), true));
-        grabPlayer.nextFrame();
-        grabPlayer.update();
+    const int last = std::min(refineOut, grabPlayer.getTotalNumFrames() - 1);
+    if (first > last) {
+        loopWorker.unlock();
+        return;
     }
+    loops[selectedLoop] = {first, last};
+
+    // The first frame's start image, then one thumbnail per frame from the first to the last, each with
+    // its texture made here, on the main thread.
+    cv::Scalar startMean;
+    cv::Mat startImage;
+    std::vector<ofImage*> thumbs;
+    forEachLoopFrame(grabPlayer, first, last, [&](ofQTKitPlayer& player) {
+        if (thumbs.empty()) startImage = getStartReference(getCompareFrame(player, compareSize), startMean);
+        ofImage* thumb = new ofImage(makeThumbnail(player.getPixelsRef(), static_cast<int>(thumbWidth),
+                                                   static_cast<int>(thumbHeight)));
+        thumb->setUseTexture(true);
+        thumb->update();
+        thumbs.push_back(thumb);
+    });
 
     grabPlayer.previousFrame();
     grabPlayer.update();

@@ -53,11 +53,12 @@ void ofApp::update() {
         if (videoLoaded && timeline.getIsPlaying() && !needInitEnds) {
             // One run per frame of the video: while a run goes on, the video waits for it.
             if (isWorkerIdle()) {
+                finishWindowThumbnails();
                 loopWorker.lock();
                 loopWorker.setup(&loops, &loopFrames, &loopStartMats, &loopFrameCounts, &loopFrameIndex,
                                  &loopMatches, thumbWidth, thumbHeight, minLoopLength, currentFrame, &loopEnds,
-                                 minMovement, maxMovement, matchPercent, useMinMovement, useMaxMovement,
-                                 &threadPlayer);
+                                 &loopEndThumbnails, minMovement, maxMovement, matchPercent, useMinMovement,
+                                 useMaxMovement, &threadPlayer);
                 loopWorker.startThread(true, false);
                 loopWorker.unlock();
 
@@ -95,7 +96,8 @@ void ofApp::addLoopFrames() {
     const int before = selectedLoop;
     ditchSimilarLoop();
     if (!loopFrames.empty()) {
-        // The worker made these without textures; they get them here, on the main thread.
+        // The worker made these without textures; they get them here, on the main thread. A thumbnail
+        // whose frame an earlier loop showed shares that loop's texture, and uploads nothing.
         for (ofImage* thumb : loopFrames.back()) {
             thumb->setUseTexture(true);
             thumb->reloadTexture();

@@ -1,9 +1,27 @@
 // Video intake: the timeline with its one video track, the three players, the preview rectangle, the loop
 // lengths, the thumbnail cells and the window size; a video is usable only when its middle frame decodes.
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "ofApp.h"
+
+namespace {
+// Why loop lengths cannot be worked with at the rate of frames over duration seconds, or "" when they
+// can: the rate must be finite, positive and at most 1000 frames per second, and the longest loop the
+// "Length Range" allows must have a frame count that fits an int.
+std::string frameRateProblem(int frames, float duration) {
+    const float fps = static_cast<float>(frames) / duration;
+    if (!std::isfinite(fps) || fps <= 0)
+        return duration == 0 ? "its duration is zero, so it has no frame rate"
+                             : "its frame rate (" + ofToString(fps) + ") is not a number of frames per second";
+    if (fps > 1000) return "its frame rate, " + ofToString(fps) + " frames per second, is above 1000";
+    if (static_cast<double>(fps) * ofApp::longestLoopSeconds > std::numeric_limits<int>::max())
+        return "at " + ofToString(fps) + " frames per second a loop's length in frames would not fit";
+    return "";
+}
+}  // namespace
 
 void ofApp::loadVideo(std::string path, std::string name) {
     const size_t dot = name.rfind('.');
@@ -61,11 +79,20 @@ void ofApp::loadVideo(std::string path, std::string name) {
     trackPlayer.stop();
     videoPlayer = trackPlayer;
 
-    // The format check: the video is usable only when its middle frame decodes.
+    // The format check: the video is usable only when its middle frame decodes and its frame rate gives
+    // loop lengths that can be worked with.
     videoPlayer.setPaused(true);
     videoPlayer.setFrame(videoPlayer.getTotalNumFrames() / 2);
     videoPlayer.update();
-    if (!videoPlayer.isFrameNew()) {
+    bool usable = videoPlayer.isFrameNew();
+    if (usable) {
+        const std::string problem = frameRateProblem(videoPlayer.getTotalNumFrames(), videoPlayer.getDuration());
+        if (!problem.empty()) {
+            std::cout << "video not usable: " << problem << std::endl;
+            usable = false;
+        }
+    }
+    if (!usable) {
         videoLoaded = false;
         videoReady = false;
         videoTrack->clear();
@@ -92,7 +119,9 @@ void ofApp::loadVideo(std::string path, std::string name) {
     compareSize = cv::Size(64, 64);
     guiMatch->setPosition(0, static_cast<int>(timeline.getBottomLeft().y));
 
-    // Pixel-only players with synchronous seeking: the main thread's and the worker's.
+    // Pixel-only players with synchronous seeking: the main thread's and the worker's. The window's newest
+    // thumbnail may still be made from grabPlayer's pixels.
+    finishWindowThumbnails();
     grabPlayer.loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY);
     threadPlayer.loadMovie(path, OF_QTKIT_DECODE_PIXELS_ONLY);
     grabPlayer.setSynchronousSeeking(true);

@@ -3,8 +3,10 @@
 // movement tests on (the maximum is reached exactly at the last candidate, so the run tests all 465
 // candidates and ends without a capture); the counters give the literal search's time, measured in the
 // same run, and the speed-up against it. SearchCommonCase: a window where few frames match, with the
-// start settings; the counter gives its share of a 1/60 s frame. Capture: a 120-frame loop from a
-// 1920x1080 H.264 clip into 271 x 152 thumbnails, in milliseconds per thumbnail.
+// start settings; the counter gives its share of a 1/60 s frame. Capture: a 120-frame loop of a 1920x1080
+// H.264 clip taken from the window's 271 x 152 thumbnails, in milliseconds per loop; beside it the time
+// the window takes to make one thumbnail from a decoded frame, once per frame of the video, against
+// OpenCV's bicubic resize of the same frame (the same bytes) measured in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@
 #include <cstdio>
 #include <random>
 
+#include <opencv2/imgproc.hpp>
+
+#include "kelvoraCompare.h"
 #include "kelvoraThread.h"
 #include "literal_search.h"
 #include "ofQTKitPlayer.h"
@@ -66,6 +71,7 @@ float percentHitting(float v) {
 }
 
 struct lists {
+    std::vector<ofImage> thumbnails;  // the window's
     std::vector<std::vector<int>> loops;
     std::vector<std::vector<ofImage*>> loopFrames;
     std::vector<cv::Mat> loopStartMats;
@@ -85,7 +91,7 @@ struct lists {
     void setup(kelvoraThread& w, std::vector<cv::Mat>& window, const literalSettings& s, ofQTKitPlayer* player,
                float tw, float th) {
         w.setup(&loops, &loopFrames, &loopStartMats, &loopFrameCounts, &loopFrameIndex, &loopMatches, tw, th,
-                s.minLoopLength, s.startFrame, &window, s.minMovement, s.maxMovement, s.matchPercent,
+                s.minLoopLength, s.startFrame, &window, &thumbnails, s.minMovement, s.maxMovement, s.matchPercent,
                 s.useMinMovement, s.useMaxMovement, player);
     }
 };
@@ -176,6 +182,24 @@ void Capture(benchmark::State& state) {
     s.minLoopLength = 1;
     kelvoraThread worker;
     lists l;
+    // The window's thumbnails, made as each frame enters it: decoded before, so only the making is timed.
+    player.setFrame(s.startFrame);
+    player.update();
+    double makeMs = 0, opencvMs = 0;
+    for (int i = 0; i < 120; ++i) {
+        const ofPixels& frame = player.getPixelsRef();
+        auto t = clock_type::now();
+        l.thumbnails.push_back(makeThumbnail(frame, 271, 152));
+        makeMs += msSince(t);
+        // The reference: OpenCV's own bicubic resize of the same frame.
+        cv::Mat src(frame.getHeight(), frame.getWidth(), CV_8UC3, const_cast<unsigned char*>(frame.getPixels()));
+        cv::Mat dst;
+        t = clock_type::now();
+        cv::resize(src, dst, cv::Size(271, 152), 0, 0, cv::INTER_CUBIC);
+        opencvMs += msSince(t);
+        player.nextFrame();
+        player.update();
+    }
     double ms = 0;
     for (auto _ : state) {
         l.setup(worker, window, s, &player, 271.0f, 152.0f);
@@ -187,7 +211,10 @@ void Capture(benchmark::State& state) {
         l.clear();
         state.ResumeTiming();
     }
-    state.counters["ms_per_thumbnail"] = ms / static_cast<double>(state.iterations()) / 120.0;
+    state.counters["ms_per_loop"] = ms / static_cast<double>(state.iterations());
+    state.counters["ms_per_window_thumbnail"] = makeMs / 120.0;
+    state.counters["opencv_ms_per_thumbnail"] = opencvMs / 120.0;
+    state.counters["thumbnail_speedup"] = opencvMs / makeMs;
 }
 BENCHMARK(Capture)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

@@ -1,5 +1,7 @@
 // ofTexture: a handle to a texture of the current renderer. Copies share the texture; the last copy frees it.
-// Main thread only. Without a renderer, loading does nothing and the texture stays unallocated.
+// Main thread only, but for the last copy going: on another thread it leaves the texture to be freed on
+// the main thread, at its next texture upload. Without a renderer, loading does nothing and the texture
+// stays unallocated.
 #pragma once
 
 #include <memory>

@@ -8,8 +8,7 @@ ofThread::ofThread() = default;
 
 ofThread::~ofThread() {
     waitForThread(true);
-    // A thread that did not end in time is still using this object: wait for it rather than free it.
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    // Only a thread destroying its own object is still joinable here.
     if (thread_.joinable()) thread_.detach();
 }
 
@@ -59,9 +58,10 @@ void ofThread::waitForThread(bool stop) {
     if (stop) running_ = false;
     if (thread_.get_id() == std::this_thread::get_id()) return;  // a thread cannot join itself
     std::unique_lock<std::mutex> g(doneMutex_);
+    // Whoever waits goes on to free or reuse what the thread still works with: wait for its real end.
     if (!doneCv_.wait_for(g, std::chrono::seconds(10), [this] { return done_; })) {
-        ofLogError("ofThread") << "unable to end/join thread " << name_;
-        return;
+        ofLogNotice("ofThread") << "still waiting for thread " << name_ << " to end";
+        doneCv_.wait(g, [this] { return done_; });
     }
     g.unlock();
     thread_.join();

@@ -1,8 +1,9 @@
 // ofThread: one thread per start, running threadedFunction once.
 // startThread(blocking, verbose) starts a new thread unless the previous one is still running;
 // isThreadRunning is true from startThread until threadedFunction returns or a stop is requested;
-// waitForThread(stop) marks the thread as stopping (when stop is true) and joins it, giving up after
-// ten seconds with the error "unable to end/join thread "; lock/unlock is a plain, non-recursive mutex.
+// waitForThread(stop) marks the thread as stopping (when stop is true) and joins it, however long the
+// thread takes (a notice is logged when it has not ended after ten seconds); lock/unlock is a plain,
+// non-recursive mutex.
 // All operations but threadedFunction are called from the thread that owns the object.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     bool isThreadRunning() const;
     // Requests a stop without waiting.
     void stopThread();
+    // Returns once threadedFunction has returned and the thread is joined; at once when none was started,
+    // and from the thread itself (which cannot join itself).
     void waitForThread(bool stop = true);
     // True once threadedFunction has returned (or before the first start).
     bool isThreadDone() const;

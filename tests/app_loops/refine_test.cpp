@@ -187,6 +187,22 @@ TEST(Refinement, KeepGivesTheLoopNewBoundsThumbnailsAndMatch) {
     EXPECT_EQ(getDifferenceSum(app.loopStartMats[0], start), 0.0);
 }
 
+TEST(Refinement, KeepReadsNoFurtherThanTheVideosLastFrame) {
+    // Bounds past the end of the 40-frame video (a loop that no longer fits its video): the reading stops
+    // at frame 39 and the loop keeps the frames that exist.
+    Refining s(33, 52);
+    ofApp& app = s.app;
+    s.runner.key('r');
+    EXPECT_FALSE(app.refining);
+    EXPECT_EQ(s.bounds(0), (std::vector<int>{33, 39}));
+    EXPECT_EQ(app.loopFrameCounts[0], 7);
+    std::vector<int> shown;
+    for (ofImage* thumb : app.loopFrames[0])
+        shown.push_back(ofReadFrameNumber(thumb->getPixels(), static_cast<int>(app.thumbWidth),
+                                          static_cast<int>(app.thumbHeight)));
+    EXPECT_EQ(shown, (std::vector<int>{33, 34, 35, 36, 37, 38, 39}));
+}
+
 TEST(Refinement, StartWhilePlayingStopsFirstAndReturnsToThatFrame) {
     Studio s(numberedVideo());
     ofApp& app = s.app;

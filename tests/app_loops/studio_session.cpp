@@ -82,6 +82,25 @@ std::string contentVideo() {
     return cache["content"];
 }
 
+std::string contentVideoWith(const std::vector<std::string>& outputArgs, const std::string& extension, int w, int h) {
+    std::string key = "content-" + std::to_string(w) + "x" + std::to_string(h);
+    for (const std::string& a : outputArgs) key += "-" + a;
+    for (char& c : key)
+        if (c == ':' || c == '/' || c == '=') c = '_';
+    auto& cache = videoCache();
+    if (!cache.count(key)) {
+        ofTestVideoSpec clip;
+        clip.width = w;
+        clip.height = h;
+        clip.frames = contentVideoFrames();
+        clip.painter = paintContent;
+        clip.outputArgs = outputArgs;
+        clip.extension = extension;
+        cache[key] = ofMakeTestVideo(clip, ofTestTempDir() + "/" + key + "." + extension);
+    }
+    return cache[key];
+}
+
 void beginStdout() { testing::internal::CaptureStdout(); }
 
 std::vector<std::string> endStdout() {
@@ -235,11 +254,17 @@ std::vector<expectedLoop> expectedPass(const std::string& video, const searchSet
     std::vector<cv::Mat> starts;
     std::vector<expectedLoop> result;
     kelvoraThread engine;
+    // Only the bounds and match values are compared: one plain thumbnail stands in for every frame.
+    ofImage plain;
+    std::vector<unsigned char> grey(8 * 6 * 3, 90);
+    plain.setUseTexture(false);
+    plain.setFromPixels(grey.data(), 8, 6, OF_IMAGE_COLOR, true);
     for (int first = 0; first < n; ++first) {
         std::vector<cv::Mat> window(frames.begin() + first, frames.begin() + std::min(n, first + s.maxLoopLength));
+        std::vector<ofImage> thumbnails(window.size(), plain);
         engine.setup(&loops, &loopFrames, &loopStartMats, &counts, &indices, &matches, 8, 6, s.minLoopLength, first,
-                     &window, s.minMovement, s.maxMovement, s.matchPercent, s.useMinMovement, s.useMaxMovement,
-                     &player);
+                     &window, &thumbnails, s.minMovement, s.maxMovement, s.matchPercent, s.useMinMovement,
+                     s.useMaxMovement, &player);
         if (!engine.checkForLoop()) continue;
         for (ofImage* thumb : loopFrames.back()) delete thumb;
         result.push_back({loops.back()[0], loops.back()[1], matches.back()});

@@ -21,6 +21,9 @@ std::string numberedVideo(int frames = 40, const std::string& fps = "30");
 // 8 frames (60-83) and a fade of the bars to black (84-95).
 std::string contentVideo();
 int contentVideoFrames();
+// The same content, w x h, with other ffmpeg output arguments and container (made once per process).
+std::string contentVideoWith(const std::vector<std::string>& outputArgs, const std::string& extension, int w = 160,
+                             int h = 120);
 
 // Standard output of the whole process (both C and C++ streams), captured between begin and end.
 void beginStdout();

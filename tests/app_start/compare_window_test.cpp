@@ -53,6 +53,19 @@ protected:
         if (reference.empty()) reference = referenceImages(path, 100);
     }
     std::vector<int> window() { return framesOf(s.app->loopEnds, reference); }
+    // The frame each of the window's thumbnails shows, once those still being made are done.
+    std::vector<int> thumbnails() {
+        s.app->finishWindowThumbnails();
+        std::vector<int> frames;
+        for (const ofImage& t : s.app->loopEndThumbnails) {
+            EXPECT_EQ(t.getWidth(), static_cast<int>(s.app->thumbWidth));
+            EXPECT_EQ(t.getHeight(), static_cast<int>(s.app->thumbHeight));
+            EXPECT_FALSE(t.isUsingTexture());
+            frames.push_back(ofReadFrameNumber(t.getPixelsRef().getPixels(), static_cast<int>(t.getWidth()),
+                                               static_cast<int>(t.getHeight())));
+        }
+        return frames;
+    }
 
     std::string path;
     Studio s;
@@ -82,10 +95,12 @@ TEST_F(CompareWindow, RebuildThenSlide) {
         a.needInitEnds = true;
         a.initEnds();
         EXPECT_EQ(window(), c.rebuilt);
+        EXPECT_EQ(thumbnails(), c.rebuilt);
         EXPECT_FALSE(a.needInitEnds);
         EXPECT_EQ(a.grabPlayer.getCurrentFrame(), c.frame);
         a.populateLoopEnds();
         EXPECT_EQ(window(), c.slid);
+        EXPECT_EQ(thumbnails(), c.slid);
         EXPECT_EQ(a.grabPlayer.getCurrentFrame(), c.frame);
     }
 }
@@ -117,6 +132,7 @@ TEST_F(CompareWindow, EveryRunAfterAnEmptySlideFindsItsFirstFrameAtElementZero) 
     for (int f = 21; f <= 40; ++f) {
         a.currentFrame = f;
         ASSERT_EQ(window(), range(f, f + 10)) << f;
+        ASSERT_EQ(thumbnails(), range(f, f + 10)) << f;
         a.populateLoopEnds();
     }
 }

@@ -35,6 +35,15 @@ std::string brokenMiddleVideo() {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
+// A raw 16 x 16 video of a few grey frames whose header gives the frame rate rate ("num:den").
+std::string y4mVideo(const std::string& rate, int frames = 4) {
+    const std::string path = ofTestTempDir() + "/rate-" + std::to_string(frames) + "-" +
+                             rate.substr(0, rate.find(':')) + "-" + rate.substr(rate.find(':') + 1) + ".y4m";
+    std::ofstream f(path, std::ios::binary);
+    f << "YUV4MPEG2 W16 H16 F" << rate << " Ip A1:1 C420jpeg\n";
+    for (int n = 0; n < frames; ++n) f << "FRAME\n" << std::string(16 * 16 * 3 / 2, static_cast<char>(40 + 50 * n));
+    return path;
+}
 }  // namespace
 
 struct SizeCase {
@@ -134,6 +143,47 @@ TEST(Intake, FrameRateAndLoopLengthsInFrames) {
         EXPECT_EQ(a.minLoopLength, c.minLength);
         EXPECT_EQ(a.maxLoopLength, c.maxLength);
         EXPECT_EQ(s.runner.window().getTargetFrameRate(), static_cast<float>(c.appRate));
+    }
+}
+
+TEST(Intake, FrameRatesOutOfRangeAreRefusedAsNotUsable) {
+    struct Case {
+        std::string rate;
+        std::string line;  // empty: usable
+    } cases[] = {
+        {"2000000000:1", "video not usable: its frame rate, 2e+09 frames per second, is above 1000"},
+        {"1001:1", "video not usable: its frame rate, 1001 frames per second, is above 1000"},
+        {"1000:1", ""},
+        {"1:1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Studio s;
+        s.start(studioVideo(160, 120, 30));
+        ofApp& a = *s.app;
+        const float firstFps = a.videoFps;
+        const std::string path = y4mVideo(c.rate);
+        testing::internal::CaptureStdout();
+        a.loadVideo(path, "rate.y4m");
+        const std::string out = testing::internal::GetCapturedStdout();
+        const bool printed = out.find("video not usable") != std::string::npos;
+        if (c.line.empty()) {
+            EXPECT_FALSE(printed) << out;
+            EXPECT_TRUE(a.videoLoaded);
+            EXPECT_TRUE(a.videoReady);
+            EXPECT_GT(a.maxLoopLength, 0);
+            continue;
+        }
+        EXPECT_NE(out.find(c.line + "\n"), std::string::npos) << out;
+        // Refused as a failed format check: closed, the user told to load another file, nothing derived
+        // from the absurd rate.
+        EXPECT_FALSE(a.videoLoaded);
+        EXPECT_FALSE(a.videoReady);
+        EXPECT_FALSE(a.videoPlayer.isLoaded());
+        EXPECT_EQ(a.instructionSuffix, "Load a different video file.");
+        EXPECT_EQ(a.videoFps, firstFps);
+        s.runner.step(3);
+        EXPECT_FALSE(a.videoLoaded);
     }
 }
 

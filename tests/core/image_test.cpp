@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ofHeadless.h"
 #include "ofImage.h"
 
@@ -57,4 +59,60 @@ TEST(Image, OnlyAnImageWithATextureIsDrawn) {
     EXPECT_EQ(tex[0].x, 3);
     EXPECT_EQ(tex[0].w, 8);
     EXPECT_EQ(tex[1].x, 5);
+}
+
+TEST(Image, CopiesShareThePixelsUntilOneOfThemChangesThem) {
+    ofImage src = colourImage(16, 8, false);
+    ofImage copy(src);
+    ofImage assigned;
+    assigned = src;
+    EXPECT_TRUE(copy.sharesPixelsWith(src));
+    EXPECT_TRUE(assigned.sharesPixelsWith(src));
+    const unsigned char first = src.getPixelsRef()[0];
+
+    copy.getPixels()[0] = static_cast<unsigned char>(first + 1);  // writable access: copy on write
+    EXPECT_FALSE(copy.sharesPixelsWith(src));
+    EXPECT_EQ(src.getPixelsRef()[0], first);
+    EXPECT_EQ(assigned.getPixelsRef()[0], first);
+    assigned.resize(4, 4);
+    EXPECT_EQ(src.getWidth(), 16);
+    EXPECT_TRUE(ofImage(src).sharesPixelsWith(src));
+}
+
+TEST(Image, ATextureUploadedThroughOneCopyIsDrawnByAllAndUploadedOnce) {
+    ofHeadlessRunner runner;
+    ofImage a = colourImage(8, 8, false);
+    ofImage b(a);
+    const int before = runner.renderer().uploads();
+    a.setUseTexture(true);
+    a.reloadTexture();
+    b.setUseTexture(true);
+    b.reloadTexture();
+    b.update();
+    EXPECT_EQ(runner.renderer().uploads(), before + 1);
+    EXPECT_NE(a.getTextureReference().getId(), 0);
+    EXPECT_EQ(b.getTextureReference().getId(), a.getTextureReference().getId());
+
+    // A copy that stops using the texture leaves it to the others; one that changes its pixels gets its own.
+    ofImage c(a);
+    c.setUseTexture(false);
+    EXPECT_TRUE(a.getTextureReference().isAllocated());
+    unsigned char grey[8 * 8 * 3] = {};
+    b.setFromPixels(grey, 8, 8, OF_IMAGE_COLOR, true);
+    EXPECT_EQ(runner.renderer().uploads(), before + 2);
+    EXPECT_NE(b.getTextureReference().getId(), a.getTextureReference().getId());
+}
+
+TEST(Image, ATextureWhoseLastCopyGoesOnAnotherThreadIsFreedOnTheMainThread) {
+    ofHeadlessRunner runner;
+    const int live = runner.renderer().liveTextures();
+    auto* image = new ofImage(colourImage(8, 8, true));
+    const int id = image->getTextureReference().getId();
+    ASSERT_EQ(runner.renderer().liveTextures(), live + 1);
+    std::thread([image] { delete image; }).join();
+    // Nothing is asked of the renderer off its thread; the next upload on it frees the texture.
+    EXPECT_NE(runner.renderer().texturePixels(id), nullptr);
+    ofImage next = colourImage(4, 4, true);
+    EXPECT_EQ(runner.renderer().texturePixels(id), nullptr);
+    EXPECT_EQ(runner.renderer().liveTextures(), live + 1);
 }

@@ -7,6 +7,7 @@
 
 #include "engine_fixture.h"
 #include "kelvoraCompare.h"
+#include "literal_capture.h"
 #include "ofTestVideo.h"
 
 namespace {
@@ -133,8 +134,16 @@ TEST(Capture, ThumbnailsShowTheFramesFromFirstToLastAtTheThumbnailSize) {
         cv::Mat reference = getStartReference(window[0], mean);
         EXPECT_TRUE(sameBytes(lists.loopStartMats[0], reference));
         EXPECT_EQ(lists.loopMatches[0], getDifferenceRatio(reference, getReducedFrame(window[0], mean)));
-        // The player is left paused on the first frame.
+        // The player is left paused on the first frame, where reading the loop again would leave it, and
+        // that reading gives the same thumbnails.
         EXPECT_TRUE(player.isPaused());
+        EXPECT_EQ(player.getCurrentFrame(), c.first);
+        std::vector<ofImage*> literal = literalThumbnails(player, c.first, last, 48.9f, 36.7f);
+        ASSERT_EQ(literal.size(), lists.loopFrames[0].size());
+        for (size_t j = 0; j < literal.size(); ++j) {
+            EXPECT_EQ(thumbnailDifference(*lists.loopFrames[0][j], *literal[j]), "") << c.first << " " << j;
+            delete literal[j];
+        }
         EXPECT_EQ(player.getCurrentFrame(), c.first);
         EXPECT_EQ(ofReadFrameNumber(player.getPixels(), 96, 72), c.first);
     }

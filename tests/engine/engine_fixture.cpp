@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kelvoraCompare.h"
 #include "ofTestVideo.h"
 
 loopLists::~loopLists() {
@@ -16,11 +17,28 @@ bool loopLists::allHold(size_t n) const {
 
 void loopLists::setup(kelvoraThread& worker, std::vector<cv::Mat>& window, const literalSettings& s,
                       ofQTKitPlayer* player, float thumbWidth, float thumbHeight) {
+    windowThumbnails.clear();
+    if (player)
+        windowThumbnails = thumbnailsOf(*player, s.startFrame, static_cast<int>(window.size()),
+                                        static_cast<int>(thumbWidth), static_cast<int>(thumbHeight));
     worker.lock();
     worker.setup(&loops, &loopFrames, &loopStartMats, &loopFrameCounts, &loopFrameIndex, &loopMatches, thumbWidth,
-                 thumbHeight, s.minLoopLength, s.startFrame, &window, s.minMovement, s.maxMovement, s.matchPercent,
-                 s.useMinMovement, s.useMaxMovement, player);
+                 thumbHeight, s.minLoopLength, s.startFrame, &window, &windowThumbnails, s.minMovement, s.maxMovement,
+                 s.matchPercent, s.useMinMovement, s.useMaxMovement, player);
     worker.unlock();
+}
+
+std::vector<ofImage> thumbnailsOf(ofQTKitPlayer& player, int first, int n, int w, int h) {
+    std::vector<ofImage> thumbs;
+    player.setPaused(true);
+    player.setFrame(first);
+    player.update();
+    for (int i = 0; i < n; ++i) {
+        thumbs.push_back(makeThumbnail(player.getPixelsRef(), w, h));
+        player.nextFrame();
+        player.update();
+    }
+    return thumbs;
 }
 
 std::string numberedVideo(int frames, int w, int h) {

@@ -27,10 +27,16 @@ struct loopLists {
     ~loopLists();
     // True when all six lists hold n elements.
     bool allHold(size_t n) const;
-    // Hands one run to the worker as the application does.
+    // Hands one run to the worker as the application does, with the window's thumbnails read from the
+    // player: frames startFrame, startFrame + 1, ... (one per window image) at (int)thumbWidth x
+    // (int)thumbHeight. The player is left where that reading leaves it.
     void setup(kelvoraThread& worker, std::vector<cv::Mat>& window, const literalSettings& s,
                ofQTKitPlayer* player, float thumbWidth = 16, float thumbHeight = 12);
+    std::vector<ofImage> windowThumbnails;
 };
+
+// The thumbnails of n frames from first on, as the comparison window makes them, read by stepping.
+std::vector<ofImage> thumbnailsOf(ofQTKitPlayer& player, int first, int n, int w, int h);
 
 // A numbered video (every frame shows its number) of the given size.
 std::string numberedVideo(int frames, int w = 64, int h = 48);
