@@ -31,16 +31,9 @@ std::string readLoopFrames(const std::string& path, int first, int last, ofxGifE
     }
     player.setSynchronousSeeking(true);
     player.play();
-    player.setPaused(true);
-
-    // Each step moves on by one frame, so the reading ends after the last frame of the loop.
-    positionOnLoopStart(player, first);
-    while (player.getCurrentFrame() <= last) {
-        encoder.addFrame(player.getPixels(), static_cast<int>(player.getWidth()), static_cast<int>(player.getHeight()),
-                         24, 0);
-        player.nextFrame();
-        player.update();
-    }
+    forEachLoopFrame(player, first, last, [&encoder](ofQTKitPlayer& p) {
+        encoder.addFrame(p.getPixels(), static_cast<int>(p.getWidth()), static_cast<int>(p.getHeight()), 24, 0);
+    });
     player.closeMovie();
     player.close();
     return {};

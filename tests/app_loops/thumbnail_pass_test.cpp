@@ -207,7 +207,9 @@ TEST(ThumbnailsBesideTheLiteralCapture, AgreeOverWholePassesWithRebuiltWindows) 
         endStdout();
 
         EXPECT_GT(literal.loops(), 20);
-        if (literal.hasUndecodableFrames()) EXPECT_GT(literal.undecodable(), 0);
+        if (literal.hasUndecodableFrames()) {
+            EXPECT_GT(literal.undecodable(), 0);
+        }
         const std::vector<std::string> faults = literal.faults();
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
     }
