@@ -169,6 +169,12 @@ public:
     std::mutex gifFailureMutex;
     std::vector<std::string> gifFailures;
 
+    // Once no loop is selected any more: the instructions lose the selection's context text, which offers
+    // the commands on a selected loop (main thread).
+    void clearSelectionInstructions();
+    // After a loop was removed, count loops being left: the page goes back by one when it no longer shows
+    // any loop and is not the first, and the page numbers and text follow (main thread).
+    void fitPageToLoops(int count);
     // Loop list texts written by the take-over, deletion and the page buttons: the loop count text for
     // count loops, and the page text for pageLoopNumbers (main thread; no lock taken).
     void setLoopCountText(int count);
