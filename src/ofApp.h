@@ -185,6 +185,9 @@ public:
     // Gives up the timeline's range and zoom of a refinement, whichever way it ends: stops playback,
     // clears the in/out range and restores the zoom saved when the refinement began (main thread).
     void leaveRefinementRange();
+    // The window's size at start; a load figures the window's height from it.
+    static constexpr int startWindowWidth = 1024;
+    static constexpr int startWindowHeight = 768;
     // The high end of the "Length Range" slider: the longest loop, in seconds, that can be asked for.
     static constexpr float longestLoopSeconds = 8.0f;
     // The instructions suffix while a loop is selected: set by a selection and when a refinement ends.
