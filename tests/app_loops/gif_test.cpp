@@ -321,12 +321,13 @@ TEST(GifExport, TheStatusStaysUpWhileAnotherVideoIsLoaded) {
         contentVideoWith({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}, "mp4", 320, 180);
     for (const std::string& video : {tall, wide, tall}) {
         SCOPED_TRACE(video);
-        const ofxUISuperCanvas* before = s.app.guiMatch;
+        s.app.guiMatch->getCanvasTitle()->setLabel("the panel before");
         s.runner.dialogs().answerLoad(video);
         s.clickWidget(s.app.guiMatch, "Load Video");
         ASSERT_TRUE(s.app.videoLoaded);
         s.runner.step();
-        EXPECT_EQ(s.app.guiMatch != before, video == tall);  // rebuilt for the taller window
+        // Built anew for the taller window, its title back to the built one.
+        EXPECT_EQ(s.app.guiMatch->getCanvasTitle()->getLabel() == "Loop Settings", video == tall);
         EXPECT_EQ(s.app.gifSaving, 1);
         ASSERT_NE(s.app.gifStatusLabel, nullptr);
         EXPECT_TRUE(s.app.gifStatusLabel->isVisible());
