@@ -50,8 +50,8 @@ TEST_P(RandomActions, KeepTheStudioConsistent) {
             action = std::string("key ") + key;
             if (key == 's' && app.selectedLoop >= 0 && !app.refining) {
                 if (roll(3) == 0) {
-                    const std::string path =
-                        ofTestTempDir() + "/random-" + std::to_string(GetParam()) + "-" + std::to_string(saves++) + ".gif";
+                    const std::string path = ofTestTempDir() + "/random-" + std::to_string(GetParam()) + "-" +
+                                             std::to_string(saves++) + ".gif";
                     s.runner.dialogs().answerSave(path);
                     action += " saved";
                 } else {
@@ -106,7 +106,8 @@ TEST_P(RandomActions, KeepTheStudioConsistent) {
         if (!fault.empty()) {
             std::ostringstream told;
             for (const std::string& a : recent) told << "\n  " << a;
-            FAIL() << "seed " << GetParam() << ", after frame " << frame << ": " << fault << "\nlast actions:" << told.str();
+            FAIL() << "seed " << GetParam() << ", after frame " << frame << ": " << fault
+                   << "\nlast actions:" << told.str();
         }
     }
     ASSERT_TRUE(gate.release());

@@ -376,6 +376,8 @@ std::string studioFault(ofApp& app, int previewSlack) {
     const int sel = app.selectedLoop;
     const std::string shownInstructions = textOf(app.instructionsArea);
     const int preview = app.videoPlayer.getCurrentFrame();
+    const int page = app.loopPage;
+    const bool gifStatusShown = app.gifStatusLabel && app.gifStatusLabel->isVisible();
 
     if (sel < -1 || sel >= n)
         fault << "the selection " << sel << " names no loop of " << n;
@@ -408,13 +410,13 @@ std::string studioFault(ofApp& app, int previewSlack) {
     else if (sel >= 0 && textOf(app.loopFrameText) != (app.refining ? frameText(app.refineIn, app.refineOut)
                                                                       : frameText(selected[0], selected[1])))
         fault << "the frame text \"" << textOf(app.loopFrameText) << "\" for loop " << sel;
-    else if (n == 0 ? app.loopPage != 0 : app.loopPage * 3 >= n)
-        fault << "page " << app.loopPage << " with " << n << " loops";
-    else if (app.pageLoopNumbers != std::vector<int>{app.loopPage * 3 + 1, app.loopPage * 3 + 2, app.loopPage * 3 + 3} ||
-             textOf(app.loopPageText) != pageText(app.loopPage * 3 + 1, app.loopPage * 3 + 3))
-        fault << "the page text \"" << textOf(app.loopPageText) << "\" on page " << app.loopPage;
-    else if ((app.gifStatusLabel && app.gifStatusLabel->isVisible()) != (app.gifSaving > 0))
-        fault << "the GIF status " << (app.gifStatusLabel ? "shown" : "not shown") << " with " << app.gifSaving
+    else if (n == 0 ? page != 0 : page * 3 >= n)
+        fault << "page " << page << " with " << n << " loops";
+    else if (app.pageLoopNumbers != std::vector<int>{page * 3 + 1, page * 3 + 2, page * 3 + 3} ||
+             textOf(app.loopPageText) != pageText(page * 3 + 1, page * 3 + 3))
+        fault << "the page text \"" << textOf(app.loopPageText) << "\" on page " << page;
+    else if (gifStatusShown != (app.gifSaving > 0))
+        fault << "the GIF status " << (gifStatusShown ? "shown" : "not shown") << " with " << app.gifSaving
               << " saves being written";
     return fault.str();
 }
