@@ -3,7 +3,7 @@
 #include "ofMain.h"
 
 int main() {
-    ofSetupOpenGL(1024, 768, OF_WINDOW);
+    ofSetupOpenGL(ofApp::startWindowWidth, ofApp::startWindowHeight, OF_WINDOW);
     // The kit takes the application over and destroys it when its frame loop has ended. Its result is 0,
     // or 1 when no window could be opened (no display), which the program passes on.
     return ofRunApp(new ofApp());

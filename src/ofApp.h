@@ -169,6 +169,12 @@ public:
     std::mutex gifFailureMutex;
     std::vector<std::string> gifFailures;
 
+    // Once no loop is selected any more: the instructions lose the selection's context text, which offers
+    // the commands on a selected loop (main thread).
+    void clearSelectionInstructions();
+    // After a loop was removed, count loops being left: the page goes back by one when it no longer shows
+    // any loop and is not the first, and the page numbers and text follow (main thread).
+    void fitPageToLoops(int count);
     // Loop list texts written by the take-over, deletion and the page buttons: the loop count text for
     // count loops, and the page text for pageLoopNumbers (main thread; no lock taken).
     void setLoopCountText(int count);
@@ -179,6 +185,9 @@ public:
     // Gives up the timeline's range and zoom of a refinement, whichever way it ends: stops playback,
     // clears the in/out range and restores the zoom saved when the refinement began (main thread).
     void leaveRefinementRange();
+    // The window's size at start; a load figures the window's height from it.
+    static constexpr int startWindowWidth = 1024;
+    static constexpr int startWindowHeight = 768;
     // The high end of the "Length Range" slider: the longest loop, in seconds, that can be asked for.
     static constexpr float longestLoopSeconds = 8.0f;
     // The instructions suffix while a loop is selected: set by a selection and when a refinement ends.

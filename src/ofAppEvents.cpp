@@ -7,8 +7,7 @@
 namespace {
 // Shows page p of the loop list: no selection, no context instructions, the page's loop numbers.
 void showPage(ofApp& app, int p) {
-    app.instructionSuffix = "";
-    app.setGuiInstructions();
+    app.clearSelectionInstructions();
     app.selectedLoop = -1;
     app.loopPage = p;
     app.pageLoopNumbers = {3 * p + 1, 3 * p + 2, 3 * p + 3};
@@ -19,8 +18,9 @@ void showPage(ofApp& app, int p) {
 void loadAnotherVideo(ofApp& app) {
     app.timeline.stop();
     app.loopWorker.waitForThread(true);
-    // A loop the joined run appended and that was not taken over yet stays so.
-    app.newLoopFound = false;
+    // A loop the joined run appended is taken over as the next frame would (textures, near-duplicate
+    // removal, count), whether a file is chosen next or the dialog is cancelled.
+    if (app.newLoopFound) app.addLoopFrames();
 
     app.loopWorker.lock();
     const int count = static_cast<int>(app.loops.size());

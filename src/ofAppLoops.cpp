@@ -29,14 +29,23 @@ void ofApp::setLoopPageText() {
                                     ofToString(pageLoopNumbers[0]) + " - " + ofToString(pageLoopNumbers[2]));
 }
 
+void ofApp::clearSelectionInstructions() {
+    instructionSuffix = "";
+    setGuiInstructions();
+}
+
 bool ofApp::ditchSimilarLoop() {
     const size_t n = loops.size();
     if (n < 2) return false;
     const float ratio = getDifferenceRatio(loopStartMats[n - 2], loopStartMats[n - 1]);
     if (!isMatch(ratio, matchPercent)) return false;
 
+    // A loop under refinement stays, and the other of the two goes, whatever their match values: the
+    // user is working on it, and the refinement needs its loop.
+    const bool keepNewer = refining && selectedLoop == static_cast<int>(n - 1);
+    const bool keepOlder = refining && selectedLoop == static_cast<int>(n - 2);
     size_t k;
-    if (loopMatches[n - 1] > loopMatches[n - 2]) {
+    if (keepOlder || (!keepNewer && loopMatches[n - 1] > loopMatches[n - 2])) {
         std::cout << "erasing last one" << std::endl;
         k = n - 1;
     } else {
@@ -64,9 +73,14 @@ void ofApp::deleteLoop() {
     loopWorker.unlock();
 
     selectedLoop = -1;
-    if (loopPage * 3 >= n && loopPage >= 1) loopPage -= 1;
-    pageLoopNumbers = {loopPage * 3 + 1, loopPage * 3 + 2, loopPage * 3 + 3};
+    clearSelectionInstructions();
+    fitPageToLoops(n);
     setLoopCountText(n);
-    setLoopPageText();
     setGuiLoopStatus();
+}
+
+void ofApp::fitPageToLoops(int count) {
+    if (loopPage * 3 >= count && loopPage >= 1) loopPage -= 1;
+    pageLoopNumbers = {loopPage * 3 + 1, loopPage * 3 + 2, loopPage * 3 + 3};
+    setLoopPageText();
 }

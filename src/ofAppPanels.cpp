@@ -142,6 +142,7 @@ void ofApp::mousePressed(int x, int y, int) {
     const float px = static_cast<float>(x);
     const float py = static_cast<float>(y);
     // Every button selects. The cells do not overlap and the test is strict, so at most one holds the point.
+    const bool wasSelected = selectedLoop >= 0;
     for (size_t i = 0; i < thumbRects.size(); ++i) {
         if (!thumbRects[i].inside(px, py)) continue;
         selectedLoop = loopPage * 3 + static_cast<int>(i);
@@ -149,8 +150,12 @@ void ofApp::mousePressed(int x, int y, int) {
         const int count = static_cast<int>(loopFrames.size());
         loopWorker.unlock();
         if (selectedLoop >= count) {
-            // A cell beyond the last loop: no selection, and the texts keep what they showed.
+            // A cell beyond the last loop: no selection. The texts of a loop selected before go with it.
             selectedLoop = -1;
+            if (wasSelected) {
+                clearSelectionInstructions();
+                setGuiLoopStatus();
+            }
             return;
         }
         instructionSuffix = selectedLoopInstructions;

@@ -32,8 +32,9 @@ void ofApp::update() {
         rewindPending = false;
     }
 
-    // The pass has ended: hold the video at its first frame until playback starts again.
-    if (reachedEnd) {
+    // The pass has ended: hold the video at its first frame until playback starts again. A refinement
+    // begun meanwhile shows and plays its own range instead.
+    if (reachedEnd && !refining) {
         videoPlayer.setFrame(0);
         videoPlayer.update();
         timeline.stop();
@@ -94,7 +95,7 @@ void ofApp::addLoopFrames() {
 
     loopWorker.lock();
     const int before = selectedLoop;
-    ditchSimilarLoop();
+    const bool removed = ditchSimilarLoop();
     if (!loopFrames.empty()) {
         // The worker made these without textures; they get them here, on the main thread. A thumbnail
         // whose frame an earlier loop showed shares that loop's texture, and uploads nothing.
@@ -108,7 +109,12 @@ void ofApp::addLoopFrames() {
     loopWorker.unlock();
 
     setLoopCountText(count);
-    if (selectedLoop != before) setGuiLoopStatus();
+    // A page turned to while it showed only the newest loop shows nothing once that loop is removed.
+    if (removed) fitPageToLoops(count);
+    if (selectedLoop != before) {
+        if (selectedLoop < 0) clearSelectionInstructions();
+        setGuiLoopStatus();
+    }
     if (guiLoops) guiLoops->update();
 }
 
@@ -133,10 +139,15 @@ void ofApp::playScrubbed(ofxTLPlaybackEventArgs&) {
 }
 
 void ofApp::playLooped(ofxTLPlaybackEventArgs&) {
-    // Only a wrap over the whole video ends the pass; a wrap inside a set range (a refinement) does not.
+    // A wrap during a refinement repeats the refined range, also when that range is the whole video. Outside
+    // one, only a wrap over the whole video ends the pass; a wrap inside a range set on the timeline does not.
+    if (refining) return;
     const ofRange range = timeline.getInOutRange();
     if (range.min == 0.0f && range.max == 1.0f) {
         reachedEnd = true;
         needInitEnds = true;
+        // Nothing plays any more: the next space starts the next pass.
+        instructionText = "Press the spacebar to run. ";
+        setGuiInstructions();
     }
 }

@@ -140,12 +140,18 @@ void ofApp::loadVideo(std::string path, std::string name) {
     thumbWidth = (static_cast<float>(ofGetWidth()) - guiMatch->getGlobalCanvasWidth()) /
                  static_cast<float>(loopsPerPage);
     thumbHeight = thumbWidth / videoRect.width * videoRect.height;
+    // The height is figured from the start height, not the current one, so the same video always gives
+    // the same window.
     if (thumbHeight > 153) {
-        ofSetWindowShape(ofGetWidth(), static_cast<int>(thumbHeight - 152 + static_cast<float>(ofGetHeight())));
+        ofSetWindowShape(ofGetWidth(), static_cast<int>(thumbHeight - 152 + static_cast<float>(startWindowHeight)));
         setGuiMatch();
         setGuiLoops();
+        // The rebuilt panel starts with the GIF status hidden: shown again while a save is being written.
+        setGuiInstructions();
     } else {
-        ofSetWindowShape(1024, 768);
+        ofSetWindowShape(startWindowWidth, startWindowHeight);
+        // As high as the window again after a taller video.
+        guiMatch->setHeight(static_cast<float>(ofGetHeight()));
     }
 
     const float cellsX = guiMatch->getGlobalCanvasWidth();

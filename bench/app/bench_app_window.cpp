@@ -1,5 +1,5 @@
-// A paced processing pass of the loop studio in the real window (GLFW, OpenGL; under a private Xvfb when
-// no display is set, where Mesa's software renderer llvmpipe draws), at the start settings, on the
+// A paced processing pass of the loop studio in the real window (GLFW, OpenGL; always under a private Xvfb,
+// where Mesa's software renderer llvmpipe draws), at the start settings, on the
 // 1920 x 1080 60 fps clip of bench_app_pass: the frames shown per second against the application's rate
 // (the video's, 60), the video frames processed per second, the worst and the mean time of one frame's
 // update and draw (every listener of both), and how much of that the software renderer takes: the time
@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ofApp.h"
 #include "ofAppRunner.h"
@@ -28,26 +27,42 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 double ms(clock_type::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A private virtual display when none is set; its process id, or 0.
+// A virtual display of the benchmark's own, whatever DISPLAY says, so that it never draws on the user's
+// screen: Xvfb picks a free number and writes it to a pipe once it accepts connections. Its process id,
+// or 0 when it did not start.
 pid_t startDisplay() {
-    if (std::getenv("DISPLAY")) return 0;
-    for (int n = 140; n < 180; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-        const std::string display = ":" + std::to_string(n);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        setenv("DISPLAY", display.c_str(), 1);
-        return pid;
+    int ready[2];
+    if (pipe(ready) != 0) return 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
     }
-    return 0;
+    close(ready[1]);
+    std::string number;
+    char c;
+    while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (pid <= 0 || number.empty()) {
+        if (pid > 0) waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    return pid;
+}
+
+// Ends the virtual display, then the process with status. The window system stays connected until the
+// process ends, so the process ends without its exit handlers.
+[[noreturn]] void endDisplayAndExit(pid_t display, int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    kill(display, SIGTERM);
+    waitpid(display, nullptr, 0);
+    _exit(status);
 }
 
 struct figures {
@@ -112,6 +127,10 @@ int main(int argc, char** argv) {
     }
     result.limitSeconds = argc > 2 ? std::atof(argv[2]) : 0;
     const pid_t display = startDisplay();
+    if (display == 0) {
+        std::fprintf(stderr, "bench_app_window: no virtual display of its own (is Xvfb installed?)\n");
+        return 1;
+    }
 
     ofSetupOpenGL(1024, 768, 0);
     auto dialogs = std::make_shared<ofScriptedDialogs>();
@@ -123,7 +142,7 @@ int main(int argc, char** argv) {
     const int status = ofRunApp(app);  // destroys the application when its frame loop has ended
     if (status != 0 || result.frames == 0) {
         std::fprintf(stderr, "bench_app_window: no pass was measured\n");
-        return 1;
+        endDisplayAndExit(display, 1);
     }
     const double shown = result.frames / result.seconds;
     const double processed = (result.lastVideoFrame - result.firstVideoFrame) / result.seconds;
@@ -138,12 +157,5 @@ int main(int argc, char** argv) {
                 1000.0 / result.appRate);
     std::printf("of which the renderer's drawing (glFinish): worst %.2f ms, mean %.2f ms = %.0f%% of the mean\n",
                 result.worstFinish, meanFinish, 100.0 * meanFinish / meanFrame);
-    std::fflush(stdout);
-    if (display > 0) {
-        // The window system stays connected until the process ends: end without its exit handlers.
-        kill(display, SIGTERM);
-        waitpid(display, nullptr, 0);
-        _exit(0);
-    }
-    return 0;
+    endDisplayAndExit(display, 0);
 }

@@ -90,16 +90,16 @@ TEST(LoadVideo, OnlyThePressActsAndNoAlertWithoutLoops) {
     EXPECT_TRUE(app.videoLoaded);
 }
 
-TEST(LoadVideo, CancelledKeepsTheLoopsStoppedAndLeavesAJustFoundLoopAlone) {
+TEST(LoadVideo, CancelledKeepsTheLoopsStoppedAndTakesAJustFoundLoopOver) {
     Studio studio(numberedVideo());
     ofApp& app = studio.app;
     addFakeLoop(app, 2, 8);
-    addFakeLoop(app, 3, 9);
     studio.runner.key(' ');
     studio.runner.step(2);
     ASSERT_TRUE(app.timeline.getIsPlaying());
-    app.newLoopFound = true;  // as if the last run had just appended a loop
-    const std::string count = app.loopCountText->getTextString();
+    addFakeLoop(app, 3, 9, 0.1f, cv::Mat(), false);
+    app.newLoopFound = true;  // as if the last run had just appended this loop
+    ASSERT_EQ(app.loopCountText->getTextString(), countText(1));
 
     studio.runner.dialogs().clearCalls();
     studio.runner.dialogs().cancelLoad();
@@ -112,9 +112,11 @@ TEST(LoadVideo, CancelledKeepsTheLoopsStoppedAndLeavesAJustFoundLoopAlone) {
     EXPECT_EQ(calls[1].kind, ofDialogCall::Load);
     EXPECT_EQ(studio.loopCount(), 2);
     EXPECT_FALSE(app.newLoopFound);
+    EXPECT_EQ(app.loopCountText->getTextString(), countText(2));
+    for (ofImage* thumb : app.loopFrames[1]) EXPECT_TRUE(thumb->isUsingTexture());
     studio.runner.step(3);
     EXPECT_FALSE(app.timeline.getIsPlaying());
-    EXPECT_EQ(app.loopCountText->getTextString(), count);
+    EXPECT_EQ(app.loopCountText->getTextString(), countText(2));
 }
 
 TEST(LoadVideo, ChosenDeletesEveryLoopAndEndsARefinement) {

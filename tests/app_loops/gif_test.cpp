@@ -5,6 +5,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -304,6 +305,42 @@ TEST(GifExport, TheStatusStaysUpUntilTheLastSaveHasFinished) {
     EXPECT_EQ(s.app.gifSaving, 0);
     EXPECT_EQ(s.app.gifStatusLabel, nullptr);
     EXPECT_TRUE(readGif(second).valid);
+}
+
+// Loading another video while a save is written keeps the status up, also when the new video's
+// thumbnails need a taller window and the settings panel is built anew (4:3 and 16:9 videos in turn).
+TEST(GifExport, TheStatusStaysUpWhileAnotherVideoIsLoaded) {
+    Saving s(5, 25);
+    const std::string path = outPath("during-loads.gif");
+    HeldSave held(path);
+    s.runner.dialogs().answerSave(path);
+    s.runner.key('s');
+    ASSERT_EQ(s.app.gifSaving, 1);
+    const std::string tall = numberedVideo(50, "25");
+    const std::string wide =
+        contentVideoWith({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}, "mp4", 320, 180);
+    for (const std::string& video : {tall, wide, tall}) {
+        SCOPED_TRACE(video);
+        s.app.guiMatch->getCanvasTitle()->setLabel("the panel before");
+        s.runner.dialogs().answerLoad(video);
+        s.clickWidget(s.app.guiMatch, "Load Video");
+        ASSERT_TRUE(s.app.videoLoaded);
+        s.runner.step();
+        // Built anew for the taller window, its title back to the built one.
+        EXPECT_EQ(s.app.guiMatch->getCanvasTitle()->getLabel() == "Loop Settings", video == tall);
+        EXPECT_EQ(s.app.gifSaving, 1);
+        ASSERT_NE(s.app.gifStatusLabel, nullptr);
+        EXPECT_TRUE(s.app.gifStatusLabel->isVisible());
+        const auto& widgets = s.app.guiMatch->getWidgets();
+        EXPECT_NE(std::find(widgets.begin(), widgets.end(), s.app.gifStatusLabel), widgets.end());
+        EXPECT_NE(s.runner.renderer().findText("Gif Saving. Don't exit."), nullptr);
+        EXPECT_EQ(studioFault(s.app), "");
+    }
+    held.release();
+    waitForSaves(s);
+    EXPECT_EQ(s.app.gifStatusLabel, nullptr);
+    EXPECT_TRUE(readGif(path).valid);
+    EXPECT_EQ(studioFault(s.app), "");
 }
 
 TEST(GifExport, ALoopThatCannotBeReadWholeEndsTheExportWithoutAFile) {

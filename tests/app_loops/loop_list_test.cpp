@@ -15,8 +15,6 @@ cv::Mat startImage(int difference = 0) {
     return m;
 }
 
-std::string countText(int n) { return std::string(30, ' ') + "Number of Loops Found: " + std::to_string(n); }
-
 struct duplicateCase {
     const char* name;
     float olderMatch, newerMatch;
@@ -131,7 +129,7 @@ TEST(LoopDeletion, DeleteKeyRemovesTheSelectedLoopAndFixesThePage) {
         studio.clickCell(c.cell);
         const int deleted = c.pagesRight * 3 + c.cell;
         ASSERT_EQ(app.selectedLoop, deleted);
-        const std::string instructions = app.instructionsArea->getTextString();
+        ASSERT_EQ(app.instructionSuffix, selectionSuffix);
 
         studio.runner.key('d');
 
@@ -143,7 +141,9 @@ TEST(LoopDeletion, DeleteKeyRemovesTheSelectedLoopAndFixesThePage) {
         EXPECT_EQ(app.loopCountText->getTextString(), countText(c.loops - 1));
         EXPECT_EQ(app.loopFrameText->getTextString(), " ");
         EXPECT_EQ(app.loopTimeText->getTextString(), " ");
-        EXPECT_EQ(app.instructionsArea->getTextString(), instructions);
+        // Nothing is selected: the instructions no longer offer the commands on a selected loop.
+        EXPECT_EQ(app.instructionSuffix, "");
+        EXPECT_EQ(app.instructionsArea->getTextString(), app.instructionText);
         // The loops behind moved down one index with their values.
         for (int i = deleted; i < c.loops - 1; ++i) {
             const int was = i + 1;

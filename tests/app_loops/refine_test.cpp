@@ -7,28 +7,6 @@
 #include "ofQTKitPlayer.h"
 #include "studio_session.h"
 
-namespace {
-const std::string refineSuffix =
-    "Press 'r' to keep your changes to the loop. Press 'n' to cancel and go back. Press 'o' and 'p' to move the "
-    "end one frame back or forward. Press 'k' and 'l' to move the beginning one frame back or forward.";
-
-int previewFrame(ofApp& app) {
-    return ofReadFrameNumber(app.videoPlayer.getPixels(), static_cast<int>(app.videoPlayer.getWidth()),
-                             static_cast<int>(app.videoPlayer.getHeight()));
-}
-
-// A studio on the 40-frame numbered video with one loop selected and under refinement.
-struct Refining : Studio {
-    Refining(int first, int last, int previewAt = 20) : Studio(numberedVideo()) {
-        addFakeLoop(app, first, last, 0.25f);
-        app.videoPlayer.setFrame(previewAt);
-        app.videoPlayer.update();
-        clickCell(0);
-        runner.key('r');
-    }
-};
-}  // namespace
-
 TEST(Refinement, StartsOnTheLoopsRange) {
     Refining s(10, 14, 20);
     ofApp& app = s.app;
@@ -41,7 +19,7 @@ TEST(Refinement, StartsOnTheLoopsRange) {
     EXPECT_EQ(app.timeline.getZoomer()->getViewRange(), app.timeline.getInOutRange());
     EXPECT_EQ(app.savedZoomRange, ofRange(0, 1));
     EXPECT_EQ(previewFrame(app), 10);
-    EXPECT_EQ(app.instructionSuffix, refineSuffix);
+    EXPECT_EQ(app.instructionSuffix, refinementSuffix);
 }
 
 TEST(Refinement, BoundKeysMoveTheRangeThePreviewAndTheStatus) {
@@ -273,5 +251,5 @@ TEST(Keys, SpaceNamesWhatTheNextSpaceDoes) {
     s.clickCell(0);
     s.runner.key('r');
     s.runner.key(' ');
-    EXPECT_EQ(app.instructionsArea->getTextString(), "Press the spacebar to pause. " + refineSuffix);
+    EXPECT_EQ(app.instructionsArea->getTextString(), "Press the spacebar to pause. " + refinementSuffix);
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <ostream>
+#include <sstream>
+#include <thread>
 
 #include "kelvoraCompare.h"
 #include "kelvoraThread.h"
@@ -145,6 +148,21 @@ void Studio::clickCell(int i) {
     runner.click(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+Refining::Refining(int first, int last, int previewAt) : Studio(numberedVideo()) {
+    addFakeLoop(app, first, last, 0.25f);
+    app.videoPlayer.setFrame(previewAt);
+    app.videoPlayer.update();
+    clickCell(0);
+    runner.key('r');
+}
+
+void Studio::selectLoop(int i) {
+    for (int turns = 0; turns < 1000 && app.loopPage > i / 3; ++turns) clickWidget(app.guiLoops, "<<Page Left<<");
+    for (int turns = 0; turns < 1000 && app.loopPage < i / 3; ++turns) clickWidget(app.guiLoops, ">>Page Right>>");
+    clickCell(i % 3);
+    EXPECT_EQ(app.selectedLoop, i);
+}
+
 void Studio::clickWidget(ofxUICanvas* panel, const std::string& name) {
     ofxUIWidget* w = widgetNamed(panel, name);
     if (!w) {
@@ -198,12 +216,13 @@ std::string pageText(int a, int b) {
 const std::string selectionSuffix =
     "Press 's' to save loop as a GIF. Press 'r' to keep your changes to the loop. Press 'd' to delete loop.";
 
-void addFakeLoop(ofApp& app, int first, int last, float match, cv::Mat start) {
+void addFakeLoop(ofApp& app, int first, int last, float match, cv::Mat start, bool takenOver) {
     if (start.empty()) start = cv::Mat(64, 64, CV_8UC1, cv::Scalar(0));
     std::vector<ofImage*> thumbs;
     std::vector<unsigned char> pixels(8 * 6 * 3, 90);
     for (int f = first; f <= last; ++f) {
         ofImage* thumb = new ofImage();
+        thumb->setUseTexture(takenOver);
         thumb->setFromPixels(pixels.data(), 8, 6, OF_IMAGE_COLOR, true);
         thumbs.push_back(thumb);
     }
@@ -214,7 +233,9 @@ void addFakeLoop(ofApp& app, int first, int last, float match, cv::Mat start) {
     app.loopMatches.push_back(match);
     app.loopFrameIndex.push_back(0);
     app.loopStartMats.push_back(start);
+    const int count = static_cast<int>(app.loops.size());
     app.loopWorker.unlock();
+    if (takenOver) app.setLoopCountText(count);
 }
 
 std::ostream& operator<<(std::ostream& os, const expectedLoop& l) {
@@ -286,4 +307,162 @@ std::vector<expectedLoop> foundLoops(ofApp& app) {
     for (size_t i = 0; i < app.loops.size(); ++i) found.push_back({app.loops[i][0], app.loops[i][1], app.loopMatches[i]});
     app.loopWorker.unlock();
     return found;
+}
+
+const std::string refinementSuffix =
+    "Press 'r' to keep your changes to the loop. Press 'n' to cancel and go back. Press 'o' and 'p' to move the "
+    "end one frame back or forward. Press 'k' and 'l' to move the beginning one frame back or forward.";
+
+int previewFrame(ofApp& app) {
+    return ofReadFrameNumber(app.videoPlayer.getPixels(), static_cast<int>(app.videoPlayer.getWidth()),
+                             static_cast<int>(app.videoPlayer.getHeight()));
+}
+
+namespace {
+bool textured(const ofImage* thumb) { return thumb->isUsingTexture() && thumb->getTextureReference().isAllocated(); }
+
+// The lists under the worker's lock: their lengths and entries, and the textures of every loop taken over.
+std::string listFault(ofApp& app) {
+    // Read before the flag: a run raises the flag before its thread ends.
+    const bool runEnded = app.loopWorker.isThreadDone();
+    const bool idle = runEnded && !app.newLoopFound;
+    std::ostringstream fault;
+    app.loopWorker.lock();
+    const size_t n = app.loops.size();
+    if (app.loopFrames.size() != n || app.loopFrameCounts.size() != n || app.loopFrameIndex.size() != n ||
+        app.loopMatches.size() != n || app.loopStartMats.size() != n) {
+        fault << "lists of lengths " << n << ", " << app.loopFrames.size() << ", " << app.loopFrameCounts.size()
+              << ", " << app.loopFrameIndex.size() << ", " << app.loopMatches.size() << ", "
+              << app.loopStartMats.size();
+    }
+    for (size_t i = 0; fault.str().empty() && i < n; ++i) {
+        const std::vector<int>& b = app.loops[i];
+        if (b.size() != 2 || b[0] < 0 || b[0] >= b[1])
+            fault << "loop " << i << " has bounds of " << b.size() << " elements, first " << (b.empty() ? -1 : b[0]);
+        else if (app.loopFrameCounts[i] != static_cast<int>(app.loopFrames[i].size()) || app.loopFrames[i].empty())
+            fault << "loop " << i << " counts " << app.loopFrameCounts[i] << " thumbnails of "
+                  << app.loopFrames[i].size();
+        else if (app.loopFrameIndex[i] < 0 || app.loopFrameIndex[i] >= app.loopFrameCounts[i])
+            fault << "loop " << i << " shows thumbnail " << app.loopFrameIndex[i] << " of " << app.loopFrameCounts[i];
+        else if (app.loopStartMats[i].empty())
+            fault << "loop " << i << " has no start image";
+        // The newest loop may wait for its take-over, which gives it its textures.
+        else if (idle || i + 1 < n)
+            for (const ofImage* thumb : app.loopFrames[i])
+                if (!thumb || !textured(thumb)) {
+                    fault << "loop " << i << " of " << n << " has a thumbnail without its texture";
+                    break;
+                }
+    }
+    app.loopWorker.unlock();
+    if (fault.str().empty() && idle && textOf(app.loopCountText) != countText(static_cast<int>(n)))
+        fault << "the count text reads \"" << textOf(app.loopCountText) << "\" with " << n << " loops";
+    return fault.str();
+}
+}  // namespace
+
+std::string countText(int n) { return std::string(30, ' ') + "Number of Loops Found: " + std::to_string(n); }
+std::string textOf(const ofxUITextArea* area) { return area ? area->getTextString() : "<none>"; }
+
+std::string studioFault(ofApp& app, int previewSlack) {
+    const std::string lists = listFault(app);
+    if (!lists.empty()) return lists;
+    std::ostringstream fault;
+    app.loopWorker.lock();
+    const int n = static_cast<int>(app.loops.size());
+    const std::vector<int> selected =
+        app.selectedLoop >= 0 && app.selectedLoop < n ? app.loops[app.selectedLoop] : std::vector<int>{};
+    app.loopWorker.unlock();
+    const int sel = app.selectedLoop;
+    const std::string shownInstructions = textOf(app.instructionsArea);
+    const int preview = app.videoPlayer.getCurrentFrame();
+    const int page = app.loopPage;
+    const bool gifStatusShown = app.gifStatusLabel && app.gifStatusLabel->isVisible();
+
+    if (sel < -1 || sel >= n)
+        fault << "the selection " << sel << " names no loop of " << n;
+    else if (app.refining && sel < 0)
+        fault << "a refinement without a selected loop";
+    else if (app.refining && !(0 <= app.refineIn && app.refineIn < app.refineOut &&
+                               app.refineOut < app.grabPlayer.getTotalNumFrames()))
+        fault << "a refinement of " << app.refineIn << ".." << app.refineOut << " in a video of "
+              << app.grabPlayer.getTotalNumFrames() << " frames";
+    else if (app.refining && (app.timeline.getInFrame() != app.refineIn || app.timeline.getOutFrame() != app.refineOut))
+        fault << "the timeline's range " << app.timeline.getInFrame() << ".." << app.timeline.getOutFrame()
+              << " under a refinement of " << app.refineIn << ".." << app.refineOut;
+    else if (app.refining && (preview < app.refineIn - previewSlack || preview > app.refineOut))
+        fault << "the preview on frame " << preview << " during a refinement of " << app.refineIn << ".."
+              << app.refineOut;
+    else if (!app.refining && app.timeline.getInOutRange() != ofRange(0, 1))
+        fault << "a range on the timeline outside a refinement";
+    else if (app.refining && app.instructionSuffix != refinementSuffix)
+        fault << "the instructions \"" << app.instructionSuffix << "\" during a refinement";
+    else if (!app.refining && sel >= 0 && app.instructionSuffix != selectionSuffix)
+        fault << "the instructions \"" << app.instructionSuffix << "\" with loop " << sel << " selected";
+    else if (!app.refining && sel < 0 && app.videoLoaded && app.instructionSuffix != "")
+        fault << "the instructions \"" << app.instructionSuffix << "\" with no loop selected";
+    else if (shownInstructions != app.instructionText + app.instructionSuffix)
+        fault << "the instructions area reads \"" << shownInstructions << "\"";
+    else if (app.reachedEnd && app.instructionText == "Press the spacebar to pause. ")
+        fault << "the instructions offer a pause at the end of the pass";
+    else if (sel < 0 && (textOf(app.loopFrameText) != " " || textOf(app.loopTimeText) != " "))
+        fault << "status texts \"" << textOf(app.loopFrameText) << "\" with no loop selected";
+    else if (sel >= 0 && textOf(app.loopFrameText) != (app.refining ? frameText(app.refineIn, app.refineOut)
+                                                                      : frameText(selected[0], selected[1])))
+        fault << "the frame text \"" << textOf(app.loopFrameText) << "\" for loop " << sel;
+    else if (n == 0 ? page != 0 : page * 3 >= n)
+        fault << "page " << page << " with " << n << " loops";
+    else if (app.pageLoopNumbers != std::vector<int>{page * 3 + 1, page * 3 + 2, page * 3 + 3} ||
+             textOf(app.loopPageText) != pageText(page * 3 + 1, page * 3 + 3))
+        fault << "the page text \"" << textOf(app.loopPageText) << "\" on page " << page;
+    else if (gifStatusShown != (app.gifSaving > 0))
+        fault << "the GIF status " << (gifStatusShown ? "shown" : "not shown") << " with " << app.gifSaving
+              << " saves being written";
+    return fault.str();
+}
+
+runGate::runGate(ofApp& app) : app_(app) {
+    ofAddListener(app_.loopWorker.findEvents.foundLoopEvent, this, &runGate::onFound, 100);  // before the app's
+}
+
+runGate::~runGate() {
+    holdNext_ = false;
+    release();
+    ofRemoveListener(app_.loopWorker.findEvents.foundLoopEvent, this, &runGate::onFound, 100);
+}
+
+void runGate::holdNext(bool hold) { holdNext_ = hold; }
+
+namespace {
+// Waits up to ten seconds for done() to hold; true when it did.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+}  // namespace
+
+bool runGate::release() {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        released_ = true;
+        cv_.notify_all();
+    }
+    return waitUntil([&] { return !holding_ && app_.loopWorker.isThreadDone(); });
+}
+
+bool runGate::waitForRun() {
+    return waitUntil([&] { return holding_ || app_.loopWorker.isThreadDone(); });
+}
+
+void runGate::onFound(loopFoundEventArgs&) {
+    if (!holdNext_.exchange(false)) return;
+    std::unique_lock<std::mutex> l(m_);
+    released_ = false;
+    holding_ = true;
+    cv_.wait(l, [&] { return released_; });
+    holding_ = false;
 }

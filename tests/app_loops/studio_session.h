@@ -3,8 +3,11 @@
 // loops the engine finds in a video frame by frame.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ public:
     bool playPass(int maxFrames = 20000, const std::function<void()>& pace = {});
     // Clicks the thumbnail cell i of the page shown.
     void clickCell(int i);
+    // Selects loop i with a click on its cell, after turning the pages to the one that shows it.
+    void selectLoop(int i);
     // Clicks the middle of the panel's first widget of that name (press and release).
     void clickWidget(ofxUICanvas* panel, const std::string& name);
     // Steps until no run is going and no found loop waits for its take-over.
@@ -50,6 +55,12 @@ public:
     ofApp app;
 };
 
+// A studio on the 40-frame numbered video with one loop (match value 0.25) selected and under refinement,
+// begun with the preview on frame previewAt.
+struct Refining : Studio {
+    Refining(int first, int last, int previewAt = 20);
+};
+
 // The first widget of that name on the panel that takes input, or null.
 ofxUIWidget* widgetNamed(ofxUICanvas* panel, const std::string& name);
 // The middle of a widget of the panel, in window pixels.
@@ -58,11 +69,54 @@ ofPoint middleOf(ofxUICanvas* panel, ofxUIWidget* w);
 // The texts the loop list panel must show, and the instructions suffix while a loop is selected.
 std::string frameText(int first, int last);
 std::string pageText(int a, int b);
+std::string countText(int n);
+// The text area's text, or "<none>" when the pointer is null.
+std::string textOf(const ofxUITextArea* area);
 extern const std::string selectionSuffix;
+// The instructions suffix during a refinement.
+extern const std::string refinementSuffix;
+// The frame number the preview shows (on a numbered video).
+int previewFrame(ofApp& app);
+
+// What the studio shows and offers against what it holds, checked between frames (main thread): the six
+// lists of one length with sane entries, every loop taken over has its textures, the selection names a loop
+// (always while a loop is refined), the refinement's range on the timeline, the instructions, the loop list
+// texts, the page and the GIF status. The first fault found, or "" when there is none.
+// previewSlack: how far a refinement's preview may lag behind its first frame ('l' pressed while playing
+// moves the first frame on without moving the preview).
+std::string studioFault(ofApp& app, int previewSlack = 0);
+
+// Holds the run of a found loop on the worker thread, inside its loop-found event and before the program
+// hears of it: the loop is in the lists, its take-over is not yet due and the run has not ended. Only the
+// runs asked for are held; the end of the scope releases a held run. Main thread; the waits take no frame
+// and give up after ten seconds (false).
+class runGate {
+public:
+    explicit runGate(ofApp& app);
+    ~runGate();
+    // Whether the next run that finds a loop is held.
+    void holdNext(bool hold);
+    bool holding() const { return holding_; }
+    // Lets a held run go on, and waits until no run is going on any more.
+    bool release();
+    // Waits until the run going on has ended or is held.
+    bool waitForRun();
+
+private:
+    void onFound(loopFoundEventArgs&);
+    ofApp& app_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::atomic<bool> holdNext_{false}, holding_{false};
+    bool released_ = false;
+};
 
 // Appends a loop straight to the six lists (under the worker's lock): bounds, one plain 8 x 6 thumbnail
-// per frame with its texture on, match value and start image (all one grey level unless given).
-void addFakeLoop(ofApp& app, int first, int last, float match = 0.1f, cv::Mat start = cv::Mat());
+// per frame, match value and start image (all one grey level unless given). Taken over, it is as the
+// take-over leaves it: textures uploaded, the loop count text up to date; otherwise as a run leaves it,
+// waiting for its take-over: no textures, the count unchanged.
+void addFakeLoop(ofApp& app, int first, int last, float match = 0.1f, cv::Mat start = cv::Mat(),
+                 bool takenOver = true);
 
 // A loop as the engine's rules give it.
 struct expectedLoop {

@@ -1,6 +1,9 @@
 // Video intake: the three outcomes, the preview rectangle, the thumbnail cells and the window shape,
 // the frame rates and loop lengths, and the file names.
 #include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,19 +101,53 @@ TEST(Intake, PreviewCellsAndWindowFollowTheVideoSize) {
     }
 }
 
-TEST(Intake, TallThumbnailsGrowTheWindowOnEveryLoad) {
+namespace {
+// What a load leaves of the window's shape and what follows from it.
+struct windowShape {
+    int width, height;
+    std::vector<ofRectangle> cells;
+    float settingsHeight, loopsWidth;
+    bool operator==(const windowShape& o) const {
+        return width == o.width && height == o.height && cells == o.cells && settingsHeight == o.settingsHeight &&
+               loopsWidth == o.loopsWidth;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const windowShape& w) {
+    os << w.width << "x" << w.height << ", settings panel " << w.settingsHeight << " high, loop panel "
+       << w.loopsWidth << " wide, cells";
+    for (const ofRectangle& r : w.cells) os << " (" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+    return os;
+}
+windowShape shapeOf(const ofApp& a) {
+    return {ofGetWidth(), ofGetHeight(), a.thumbRects, a.guiMatch->getGlobalCanvasHeight(),
+            a.guiLoops->getGlobalCanvasWidth()};
+}
+}  // namespace
+
+TEST(Intake, TheSameVideoAlwaysGivesTheSameWindow) {
+    struct load {
+        int w, h;
+        int windowH;  // after a single load
+    };
+    // 4:3 three times, a tall video, then 16:9; the 4:3 and tall heights figured from the start height 768.
+    const load loads[] = {{640, 480, 819}, {640, 480, 819}, {640, 480, 819}, {360, 640, 1098}, {1280, 720, 768}};
+    std::vector<windowShape> once;
+    for (const load& l : loads) {
+        Studio single;
+        single.start(studioVideo(l.w, l.h, 4));
+        once.push_back(shapeOf(*single.app));
+        EXPECT_EQ(once.back().height, l.windowH) << l.w << "x" << l.h;
+    }
+
     Studio s;
-    s.start(studioVideo(640, 480, 4));
-    ofApp& a = *s.app;
-    EXPECT_EQ(a.thumbHeight, 203.25002f);
-    EXPECT_EQ(ofGetHeight(), 819);
-    a.loadVideo(studioVideo(640, 480, 4), "again.mp4");
-    EXPECT_EQ(ofGetHeight(), 870);
-    EXPECT_EQ(a.thumbRects[1].y, 666.75f);
-    EXPECT_EQ(a.guiLoops->getGlobalCanvasWidth(), 813);
-    a.loadVideo(studioVideo(1280, 720, 4), "wide.mp4");
-    EXPECT_EQ(ofGetHeight(), 768);
-    EXPECT_EQ(a.thumbRects[2].y, 615.5625f);
+    s.start();
+    for (size_t i = 0; i < std::size(loads); ++i) {
+        SCOPED_TRACE("load " + std::to_string(i + 1) + ", " + std::to_string(loads[i].w) + "x" +
+                     std::to_string(loads[i].h));
+        s.app->loadVideo(studioVideo(loads[i].w, loads[i].h, 4), "clip.mp4");
+        ASSERT_TRUE(s.app->videoLoaded);
+        EXPECT_EQ(shapeOf(*s.app), once[i]);
+    }
 }
 
 TEST(Intake, SquareVideoPreviewIsTruncatedTo359) {
@@ -380,9 +417,9 @@ TEST(Intake, LoadVideoButtonRebuildsThePanelsFromInsideTheirOwnEvent) {
     EXPECT_EQ(calls[0].text, "Loading a new video will delete all previously found loops.");
     EXPECT_EQ(calls[1].text, "Choose a Video File");
     EXPECT_TRUE(a.videoLoaded);
-    EXPECT_EQ(ofGetHeight(), 870);
+    EXPECT_EQ(ofGetHeight(), 819);
     EXPECT_TRUE(a.loops.empty());
     EXPECT_NE(findWidget(*a.guiMatch, "Load Video", 1), nullptr);
-    EXPECT_EQ(a.guiMatch->getGlobalCanvasHeight(), 870);
+    EXPECT_EQ(a.guiMatch->getGlobalCanvasHeight(), 819);
     EXPECT_EQ(textOf(a.loopCountText), std::string(30, ' ') + "Number of Loops Found: 0");
 }

@@ -96,22 +96,26 @@ TEST_F(Selection, SelectedLoopShowsItsFramesAndTimes) {
     EXPECT_EQ(textOf(a.loopTimeText), " ");
 }
 
-TEST_F(Selection, CellBeyondTheLastLoopClearsTheSelectionAndKeepsTheTexts) {
+TEST_F(Selection, CellBeyondTheLastLoopClearsTheSelectionAndItsTexts) {
     loops(4);
     ofApp& a = *s.app;
     page(1);
     s.runner.click(300, 700);  // loop index 3
     ASSERT_EQ(a.selectedLoop, 3);
-    const std::string frames = textOf(a.loopFrameText);
-    const std::string times = textOf(a.loopTimeText);
-    const std::string instructions = textOf(a.instructionsArea);
+    ASSERT_EQ(a.instructionSuffix, selectedSuffix);
     for (float x : {600.0f, 900.0f}) {
         s.runner.click(x, 700);
         EXPECT_EQ(a.selectedLoop, -1);
-        EXPECT_EQ(textOf(a.loopFrameText), frames);
-        EXPECT_EQ(textOf(a.loopTimeText), times);
-        EXPECT_EQ(textOf(a.instructionsArea), instructions);
+        EXPECT_EQ(textOf(a.loopFrameText), " ");
+        EXPECT_EQ(textOf(a.loopTimeText), " ");
+        EXPECT_EQ(a.instructionSuffix, "");
+        EXPECT_EQ(textOf(a.instructionsArea), "Press the spacebar to run.");
     }
+    // With nothing selected before, such a click leaves the instructions as they are.
+    a.instructionSuffix = "Load a different video file.";
+    a.setGuiInstructions();
+    s.runner.click(600, 700);
+    EXPECT_EQ(a.instructionSuffix, "Load a different video file.");
 }
 
 TEST_F(Selection, IgnoredWhileRefining) {
