@@ -19,8 +19,8 @@ std::atomic<uint64_t> gDecodedFrames{0};
 // A gap this small is decoded through rather than sought over: a seek costs a flush of the decoder's
 // threads and at least the frames from the keyframe on.
 constexpr int kForwardLimit = 12;
-// Pictures decoded at load to see whether they come out in the order of their presentation times: enough
-// to show the reordering of any group of B-frames.
+// Pictures decoded at load to see whether they come out in the order of their presentation times and one
+// a packet: enough to show the reordering of any group of B-frames.
 constexpr int kCheckedPictures = 16;
 // nextPicture: a picture that did not decode is reported once; this many reports in a row without a
 // picture or a request for input mean the decoder is stuck.
@@ -156,11 +156,11 @@ bool ofMovieDecoder::open(const std::string& path, std::string& error, int threa
         close();
         return false;
     }
-    chooseNumbering();
+    const bool everyRun = chooseNumbering();
     if (index_.byTimestamps())
         dropWhatDoesNotDecode(cutShort);
     else
-        learnAtLoad(cutShort || index_.damaged());
+        learnAtLoad(everyRun || cutShort || index_.damaged());
     if (concealing_) threads_ = 1;
     forgetPosition();
     if (index_.size() == 0) {
@@ -192,18 +192,25 @@ bool ofMovieDecoder::scan(std::string& error, bool& cutShort) {
     return true;
 }
 
+int ofMovieDecoder::inFlight() const {
+    return codec_ ? std::max(codec_->thread_count, 1) + codec_->has_b_frames + 2 : 0;
+}
+
 // Frames are found by their presentation times only when the file shows that those give the decoder's
-// output order: the index's checks on the packets hold, the first pictures come out in that order, and
-// the times reorder the packets exactly when the decoder does.
-void ofMovieDecoder::chooseNumbering() {
+// output order: the index's checks on the packets hold, the first pictures come out in that order, one
+// picture a packet, and the times reorder the packets exactly when the decoder does. Returns true when the
+// pictures do not come one a packet (fields stored as packets of their own give one picture for two):
+// then every run is counted now.
+bool ofMovieDecoder::chooseNumbering() {
     if (!index_.timestampsUsable()) {
         index_.numberByOutputOrder();
-        return;
+        return false;
     }
     seekTo(index_.startFor(0), false);
+    sent_ = 0;
     bool inOrder = true, reordered = false;
-    int lastFrame = -1, lastPacket = -1;
-    for (int seen = 0; seen < kCheckedPictures;) {
+    int lastFrame = -1, lastPacket = -1, seen = 0;
+    while (seen < kCheckedPictures) {
         const int packet = nextPicture();
         if (packet == kEnd) break;
         if (packet < 0) continue;
@@ -215,8 +222,10 @@ void ofMovieDecoder::chooseNumbering() {
         lastPacket = packet;
         ++seen;
     }
+    const bool onePerPacket = seen < kCheckedPictures || sent_ - seen <= inFlight();
     const bool decoderReorders = reordered || (codec_ && codec_->has_b_frames > 0);
-    if (!inOrder || decoderReorders == index_.timesInDecodingOrder()) index_.numberByOutputOrder();
+    if (!onePerPacket || !inOrder || decoderReorders == index_.timesInDecodingOrder()) index_.numberByOutputOrder();
+    return !onePerPacket;
 }
 
 // Where the container flagged damage (a file cut short, a broken transfer), decode from the keyframe
@@ -240,25 +249,26 @@ void ofMovieDecoder::dropWhatDoesNotDecode(bool cutShort) {
     index_.drop(gone);
 }
 
-// Output order: the pictures of the first run are counted now, so that the count is exact from the start
-// (its pictures shown before a missing group, or never decoded, are not counted). When that run does not
-// give one picture per packet (fields stored as packets of their own, damage), or the container flagged
-// damage, every run is counted: the decoder's own count of the whole file.
+// Output order: the first pictures are decoded now, to see that each packet gives one picture; runs are
+// then counted when they are first decoded. Where that does not hold (fields stored as packets of their
+// own give one picture for two), where the container flagged damage, and for a file shorter than the
+// check, every run is counted now: the decoder's own count of the whole file.
 void ofMovieDecoder::learnAtLoad(bool everyRun) {
     seekTo(index_.startFor(0), false);
     std::vector<std::vector<int>> runs(1);
-    const int firstRunPackets = index_.runSize(0);
+    int pictures = 0;
+    sent_ = 0;
     for (int packet; (packet = nextPicture()) != kEnd;) {
         const int run = packet >= 0 ? index_.runOfPacket(packet) : -1;
         if (run < static_cast<int>(runs.size()) - 1) continue;  // before the first run, or out of order
-        if (run > 0 && !everyRun) {
-            if (static_cast<int>(runs[0].size()) == firstRunPackets) break;
-            everyRun = true;
-        }
         while (static_cast<int>(runs.size()) <= run) runs.emplace_back();
         runs[static_cast<size_t>(run)].push_back(packet);
+        if (!everyRun && ++pictures >= kCheckedPictures) {
+            if (sent_ - pictures <= inFlight()) return;
+            everyRun = true;
+        }
     }
-    if (everyRun) runs.resize(static_cast<size_t>(index_.runCount()));
+    runs.resize(static_cast<size_t>(index_.runCount()));
     index_.setRuns(0, runs);
 }
 
@@ -386,6 +396,7 @@ bool ofMovieDecoder::feed() {
         skipped_ = skipped_ || skip;
         // The picture that comes out of this packet will carry the packet's number.
         packet_->pts = tag >= 0 ? tag : AV_NOPTS_VALUE;
+        if (tag >= 0 && index_.holdsFrame(static_cast<size_t>(tag))) ++sent_;
         if (avcodec_send_packet(codec_, packet_) == AVERROR(EAGAIN))
             packetPending_ = true;
         else

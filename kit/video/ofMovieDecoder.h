@@ -65,7 +65,8 @@ public:
 private:
     bool startDecoder(std::string& error);
     bool scan(std::string& error, bool& cutShort);
-    void chooseNumbering();
+    bool chooseNumbering();
+    int inFlight() const;
     void dropWhatDoesNotDecode(bool cutShort);
     void learnAtLoad(bool everyRun);
     // count: runs are counted as their pictures come out (not while loading, which counts its own way).
@@ -105,6 +106,7 @@ private:
     int skipBelow_ = -1;    // frames below this that no other frame refers to need not be decoded
     bool skipped_ = false;  // some were not
     int nextPacket_ = 0;    // the number of the next packet read, once inStep_
+    int sent_ = 0;          // packets holding a frame sent to the decoder
     bool inStep_ = false;   // the demuxer's place in the packet list is known
     int syncTo_ = -1;       // after a seek: packets before this one are dropped
     bool reopened_ = false;  // this seek already fell back to reading from the start

@@ -63,11 +63,12 @@ public:
     int packetOfFrame(int n) const { return frames_[static_cast<size_t>(n)]; }
     // The packet with this position and size; kUnknown when there is none or more than one.
     int find(int64_t pos, int size) const;
+    // The packet holds a frame (it is not before the first keyframe, discarded or cut short).
+    bool holdsFrame(size_t p) const;
     // Packets before the first keyframe belong to no run (-1).
     int runOfPacket(int p) const;
     int runOfFrame(int n) const;
     int runCount() const { return static_cast<int>(runs_.size()); }
-    int runSize(int r) const { return runs_[static_cast<size_t>(r)].size; }
     // Every frame of the run is known (a packet or a gap).
     bool runKnown(int r) const { return byTimestamps_ || runs_[static_cast<size_t>(r)].done; }
     int firstPacket() const { return runs_.empty() ? 0 : runs_.front().key; }
@@ -107,7 +108,6 @@ private:
         bool done = false;  // output order: every frame known
     };
 
-    bool holdsFrame(size_t p) const;
     void numberByTimestamps();
     void resetRuns();
     void computeChecks();

@@ -233,13 +233,13 @@ std::string pngAviWithBrokenFrame(int frame) {
     return out;
 }
 
-// An H.264 AVI (decoding times only: frames counted in output order) of 40 frames whose non-reference
-// slice in packet `packet` is made a unit of an unspecified type, which the decoder passes over: that
-// picture never comes out.
-std::string h264AviWithLostPicture(int packet) {
+// An H.264 AVI (decoding times only: frames counted in output order) whose non-reference slice in packet
+// `packet` is made a unit of an unspecified type, which the decoder passes over: that picture never comes
+// out.
+std::string h264AviWithLostPicture(int frames, int packet) {
     const std::string path = videoFixture({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-bf",
                                            "2", "-g", "12", "-x264-params", "b-pyramid=none"},
-                                          "avi", 40);
+                                          "avi", frames);
     const auto packets = videoPackets(path);
     if (static_cast<int>(packets.size()) <= packet) return "";
     std::string bytes = readFile(path);
@@ -312,27 +312,28 @@ TEST(Damage, APictureThatDoesNotDecodeKeepsItsNumberWhereTimestampsNumberTheFram
 }
 
 TEST(Damage, APictureThatNeverComesOutHasNoNumberWhereOutputOrderNumbersTheFrames) {
-    // Lost in the first run, which loading counts: the count and every picture are FFmpeg's own.
-    const std::string early = h264AviWithLostPicture(3);
-    ASSERT_FALSE(early.empty());
-    const std::vector<std::string> reference = ffmpegFrames(early);
-    ASSERT_EQ(reference.size(), 39u);
+    // In a file shorter than the first pictures loading checks, all of which it counts: the count and
+    // every picture are FFmpeg's own.
+    const std::string shortFile = h264AviWithLostPicture(14, 5);
+    ASSERT_FALSE(shortFile.empty());
+    const std::vector<std::string> reference = ffmpegFrames(shortFile);
+    ASSERT_EQ(reference.size(), 13u);
     for (int threads : {1, 4, 16}) {
         SCOPED_TRACE(threads);
         ofMovieDecoder d;
-        ASSERT_TRUE(opens(d, early, threads, false, 39));
+        ASSERT_TRUE(opens(d, shortFile, threads, false, 13));
         ofPixels px;
-        for (int f : {0, 38, 2, 3, 20, 1, 37}) {
+        for (int f : {0, 12, 2, 3, 5, 6, 1, 11}) {
             ASSERT_EQ(d.decode(f, px), f);
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(px.getPixels()), px.size()),
                       reference[static_cast<size_t>(f)])
                 << f;
         }
     }
-    // Lost in a later run, found only when that run is decoded: the frames keep the numbers the index gave
-    // at load, and the run's last frame, whose picture is missing, shows the one before it. The same,
-    // however many threads decode and in whatever order the frames are read.
-    const std::string late = h264AviWithLostPicture(20);
+    // In a longer file, lost in a later run and found only when that run is decoded: the frames keep the
+    // numbers the index gave at load, and the run's last frame, whose picture is missing, shows the one
+    // before it. The same, however many threads decode and in whatever order the frames are read.
+    const std::string late = h264AviWithLostPicture(40, 20);
     ASSERT_FALSE(late.empty());
     std::vector<int> first;
     for (int threads : {1, 4, 16}) {
