@@ -12,9 +12,11 @@ extern "C" {
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 std::atomic<uint64_t> gDecodedFrames{0};
+std::atomic<int> gOpenDecoders{0};
 
 // A gap this small is decoded through rather than sought over: a seek costs a flush of the decoder's
 // threads and at least the frames from the keyframe on.
@@ -82,6 +84,8 @@ ofMovieDecoder::ofMovieDecoder() = default;
 ofMovieDecoder::~ofMovieDecoder() { close(); }
 
 void ofMovieDecoder::close() {
+    if (openCounted_) --gOpenDecoders;
+    openCounted_ = false;
     source_.close();
     fmt_ = nullptr;
     avcodec_free_context(&codec_);
@@ -132,6 +136,8 @@ bool ofMovieDecoder::open(const std::string& path, std::string& error, int threa
         return false;
     }
     threads_ = threads;
+    ++gOpenDecoders;
+    openCounted_ = true;
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     held_ = av_frame_alloc();
@@ -284,7 +290,11 @@ bool ofMovieDecoder::startDecoder(std::string& error) {
     }
     codec_->pkt_timebase = st->time_base;
     codec_->opaque = &concealing_;  // copied into every decoding thread's context
-    codec_->thread_count = threads_;
+    codec_->thread_count = threads_ != kShareOfCores
+                               ? threads_
+                               : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) /
+                                                std::max(gOpenDecoders.load(), 1),
+                                            kMinThreads, kMaxThreads);
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int r = avcodec_open2(codec_, codec, nullptr);
     if (r < 0) {
@@ -298,7 +308,8 @@ bool ofMovieDecoder::startDecoder(std::string& error) {
 void ofMovieDecoder::forgetPosition() {
     av_frame_unref(held_);
     heldNumber_ = -1;
-    nextNumber_ = INT_MAX;  // the next decode seeks
+    nextNumber_ = INT_MAX;  // the next decode seeks, and starts a new decoder
+    avcodec_free_context(&codec_);
 }
 
 void ofMovieDecoder::seekTo(const ofMovieIndex::Start& start, bool count) {

@@ -34,9 +34,13 @@ struct SwsContext;
 
 class ofMovieDecoder {
 public:
-    // Decoding threads per decoder. Four keep a 4K pass at about half the peak memory of one thread per
-    // core, at the speed the players need (bench_video measures both).
-    static constexpr int kThreads = 4;
+    // Decoding threads: by default the machine's cores are shared among the decoders open in this process
+    // (each time a decoder starts, at a seek), at least kMinThreads each. A decoder alone decodes as fast
+    // as FFmpeg's own command; the studio's four decoders of a 4K movie peak at well under half the memory
+    // of one thread per core each, and decode faster (bench_video measures both).
+    static constexpr int kShareOfCores = -1;
+    static constexpr int kMinThreads = 4;
+    static constexpr int kMaxThreads = 16;  // FFmpeg's own limit for its automatic count
 
     ofMovieDecoder();
     ~ofMovieDecoder();
@@ -46,7 +50,7 @@ public:
     // Opens the file and indexes its video stream (reading its packets once and decoding its first
     // pictures). False with a one-line reason in error when the file cannot be read or holds no decodable
     // video; the decoder is then closed. threads: decoding threads (0: as many as FFmpeg chooses).
-    bool open(const std::string& path, std::string& error, int threads = kThreads);
+    bool open(const std::string& path, std::string& error, int threads = kShareOfCores);
     void close();
     bool isOpen() const { return fmt_ != nullptr; }
 
@@ -89,7 +93,8 @@ private:
     AVFrame* frame_ = nullptr;
     AVFrame* held_ = nullptr;  // the last usable picture the decoder gave
     int stream_ = -1;
-    int threads_ = kThreads;
+    int threads_ = kShareOfCores;
+    bool openCounted_ = false;  // counted among the decoders open in this process
     int width_ = 0, height_ = 0;
     ofMovieIndex index_;
     std::unordered_map<int, int> shown_;  // frames that do not decode: the frame shown in their place
