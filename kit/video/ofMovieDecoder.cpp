@@ -23,7 +23,7 @@ std::atomic<int> gOpenDecoders{0};
 constexpr int kForwardLimit = 12;
 // Pictures decoded at load to see whether they come out in the order of their presentation times and one
 // a packet: enough to show the reordering of any group of B-frames.
-constexpr int kCheckedPictures = 16;
+constexpr int kCheckedPictures = 8;
 // nextPicture: a picture that did not decode is reported once; this many reports in a row without a
 // picture or a request for input mean the decoder is stuck.
 constexpr int kMaxErrors = 1000;
@@ -162,11 +162,11 @@ bool ofMovieDecoder::open(const std::string& path, std::string& error, int threa
         close();
         return false;
     }
-    const bool everyRun = chooseNumbering();
+    const Count count = chooseNumbering();
     if (index_.byTimestamps())
         dropWhatDoesNotDecode(cutShort);
     else
-        learnAtLoad(everyRun || cutShort || index_.damaged());
+        learnAtLoad(cutShort || index_.damaged() ? Count::Every : count);
     if (concealing_) threads_ = 1;
     forgetPosition();
     if (index_.size() == 0) {
@@ -198,25 +198,26 @@ bool ofMovieDecoder::scan(std::string& error, bool& cutShort) {
     return true;
 }
 
+// Pictures sent to the decoder that have not come out yet: those in its threads and those it holds back to
+// reorder them, and a margin.
 int ofMovieDecoder::inFlight() const {
     return codec_ ? std::max(codec_->thread_count, 1) + codec_->has_b_frames + 2 : 0;
 }
 
 // Frames are found by their presentation times only when the file shows that those give the decoder's
 // output order: the index's checks on the packets hold, the first pictures come out in that order, one
-// picture a packet, and the times reorder the packets exactly when the decoder does. Returns true when the
-// pictures do not come one a packet (fields stored as packets of their own give one picture for two):
-// then every run is counted now.
-bool ofMovieDecoder::chooseNumbering() {
+// picture a packet, and the times reorder the packets exactly when the decoder does. Returns what loading
+// still has to count in output order.
+ofMovieDecoder::Count ofMovieDecoder::chooseNumbering() {
     if (!index_.timestampsUsable()) {
         index_.numberByOutputOrder();
-        return false;
+        return Count::Check;
     }
     seekTo(index_.startFor(0), false);
     sent_ = 0;
     bool inOrder = true, reordered = false;
     int lastFrame = -1, lastPacket = -1, seen = 0;
-    while (seen < kCheckedPictures) {
+    while (seen < kCheckedPictures && inOrder) {
         const int packet = nextPicture();
         if (packet == kEnd) break;
         if (packet < 0) continue;
@@ -228,10 +229,13 @@ bool ofMovieDecoder::chooseNumbering() {
         lastPacket = packet;
         ++seen;
     }
-    const bool onePerPacket = seen < kCheckedPictures || sent_ - seen <= inFlight();
     const bool decoderReorders = reordered || (codec_ && codec_->has_b_frames > 0);
-    if (!onePerPacket || !inOrder || decoderReorders == index_.timesInDecodingOrder()) index_.numberByOutputOrder();
-    return !onePerPacket;
+    if (inOrder && seen == kCheckedPictures && sent_ - seen > inFlight()) {
+        index_.numberByOutputOrder();
+        return Count::Every;
+    }
+    if (!inOrder || decoderReorders == index_.timesInDecodingOrder()) index_.numberByOutputOrder();
+    return Count::None;
 }
 
 // Where the container flagged damage (a file cut short, a broken transfer), decode from the keyframe
@@ -255,11 +259,14 @@ void ofMovieDecoder::dropWhatDoesNotDecode(bool cutShort) {
     index_.drop(gone);
 }
 
-// Output order: the first pictures are decoded now, to see that each packet gives one picture; runs are
-// then counted when they are first decoded. Where that does not hold (fields stored as packets of their
-// own give one picture for two), where the container flagged damage, and for a file shorter than the
-// check, every run is counted now: the decoder's own count of the whole file.
-void ofMovieDecoder::learnAtLoad(bool everyRun) {
+// Output order: what is counted while loading. Check: the first pictures are decoded to see that each
+// packet gives one picture (fields stored as packets of their own give one picture for two); runs are
+// then counted when they are first decoded. Every run is counted now (the decoder's own count of the whole
+// file) where that does not hold, where the container flagged damage, and for a file shorter than the
+// check.
+void ofMovieDecoder::learnAtLoad(Count what) {
+    if (what == Count::None) return;
+    bool everyRun = what == Count::Every;
     seekTo(index_.startFor(0), false);
     std::vector<std::vector<int>> runs(1);
     int pictures = 0;

@@ -69,10 +69,12 @@ public:
 private:
     bool startDecoder(std::string& error);
     bool scan(std::string& error, bool& cutShort);
-    bool chooseNumbering();
+    // Output order: what loading counts of the file (see learnAtLoad).
+    enum class Count { None, Check, Every };
+    Count chooseNumbering();
     int inFlight() const;
     void dropWhatDoesNotDecode(bool cutShort);
-    void learnAtLoad(bool everyRun);
+    void learnAtLoad(Count what);
     // count: runs are counted as their pictures come out (not while loading, which counts its own way).
     void seekTo(const ofMovieIndex::Start& start, bool count = true);
     bool reopen();
