@@ -22,8 +22,10 @@ std::atomic<int> gOpenDecoders{0};
 // threads and at least the frames from the keyframe on.
 constexpr int kForwardLimit = 12;
 // Pictures decoded at load to see whether they come out in the order of their presentation times and one
-// a packet: enough to show the reordering of any group of B-frames.
-constexpr int kCheckedPictures = 8;
+// a packet: enough to show the reordering of a group of B-frames, and fields coded as pictures of their
+// own. They are decoded on few threads: the more threads, the more pictures are decoded before the first
+// comes out.
+constexpr int kCheckedPictures = 4;
 // nextPicture: a picture that did not decode is reported once; this many reports in a row without a
 // picture or a request for input mean the decoder is stuck.
 constexpr int kMaxErrors = 1000;
@@ -213,7 +215,9 @@ ofMovieDecoder::Count ofMovieDecoder::chooseNumbering() {
         index_.numberByOutputOrder();
         return Count::Check;
     }
+    checking_ = true;
     seekTo(index_.startFor(0), false);
+    checking_ = false;
     sent_ = 0;
     bool inOrder = true, reordered = false;
     int lastFrame = -1, lastPacket = -1, seen = 0;
@@ -267,7 +271,9 @@ void ofMovieDecoder::dropWhatDoesNotDecode(bool cutShort) {
 void ofMovieDecoder::learnAtLoad(Count what) {
     if (what == Count::None) return;
     bool everyRun = what == Count::Every;
+    checking_ = !everyRun;
     seekTo(index_.startFor(0), false);
+    checking_ = false;
     std::vector<std::vector<int>> runs(1);
     int pictures = 0;
     sent_ = 0;
@@ -297,11 +303,12 @@ bool ofMovieDecoder::startDecoder(std::string& error) {
     }
     codec_->pkt_timebase = st->time_base;
     codec_->opaque = &concealing_;  // copied into every decoding thread's context
-    codec_->thread_count = threads_ != kShareOfCores
-                               ? threads_
-                               : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) /
-                                                std::max(gOpenDecoders.load(), 1),
-                                            kMinThreads, kMaxThreads);
+    int threads = threads_ != kShareOfCores ? threads_
+                                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) /
+                                                             std::max(gOpenDecoders.load(), 1),
+                                                         kMinThreads, kMaxThreads);
+    if (checking_ && threads != 1) threads = std::min(threads == 0 ? kMinThreads : threads, kMinThreads);
+    codec_->thread_count = threads;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     const int r = avcodec_open2(codec_, codec, nullptr);
     if (r < 0) {

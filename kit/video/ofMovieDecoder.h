@@ -97,6 +97,7 @@ private:
     int stream_ = -1;
     int threads_ = kShareOfCores;
     bool openCounted_ = false;  // counted among the decoders open in this process
+    bool checking_ = false;     // the decoder being started checks the first pictures only
     int width_ = 0, height_ = 0;
     ofMovieIndex index_;
     std::unordered_map<int, int> shown_;  // frames that do not decode: the frame shown in their place

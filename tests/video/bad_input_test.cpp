@@ -314,16 +314,16 @@ TEST(Damage, APictureThatDoesNotDecodeKeepsItsNumberWhereTimestampsNumberTheFram
 TEST(Damage, APictureThatNeverComesOutHasNoNumberWhereOutputOrderNumbersTheFrames) {
     // In a file shorter than the first pictures loading checks, all of which it counts: the count and
     // every picture are FFmpeg's own.
-    const std::string shortFile = h264AviWithLostPicture(8, 3);
+    const std::string shortFile = h264AviWithLostPicture(4, 2);
     ASSERT_FALSE(shortFile.empty());
     const std::vector<std::string> reference = ffmpegFrames(shortFile);
-    ASSERT_EQ(reference.size(), 7u);
+    ASSERT_EQ(reference.size(), 3u);
     for (int threads : {1, 4, 16}) {
         SCOPED_TRACE(threads);
         ofMovieDecoder d;
-        ASSERT_TRUE(opens(d, shortFile, threads, false, 7));
+        ASSERT_TRUE(opens(d, shortFile, threads, false, 3));
         ofPixels px;
-        for (int f : {0, 6, 2, 3, 5, 1, 4}) {
+        for (int f : {0, 2, 1, 0, 2}) {
             ASSERT_EQ(d.decode(f, px), f);
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(px.getPixels()), px.size()),
                       reference[static_cast<size_t>(f)])
