@@ -13,6 +13,7 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 std::atomic<uint64_t> gDecodedFrames{0};
@@ -41,11 +42,17 @@ std::string errorText(int code) {
 // FFmpeg's log: the kit logs its own one-line errors, and FFmpeg's messages about damaged data would only
 // repeat them, so nothing is printed. One message is noted: a picture about to be concealed (damaged
 // data), reported on its decoding thread before the concealment starts. The mark FFmpeg sets on such a
-// picture can be lost between decoding threads; this report cannot.
+// picture can be lost between decoding threads; this report cannot. A decoder context names the flag to
+// set in its opaque field; only flags of decoders alive in this process are set.
+std::mutex gWatchMutex;
+std::unordered_set<const void*> gWatches;
+
 void listenToFfmpeg(void* from, int level, const char* format, va_list) {
     if (level > AV_LOG_INFO || !from || !format || std::strncmp(format, "concealing ", 11) != 0) return;
     if (*static_cast<const AVClass* const*>(from) != avcodec_get_class()) return;
-    if (auto* seen = static_cast<std::atomic<bool>*>(static_cast<AVCodecContext*>(from)->opaque)) *seen = true;
+    void* opaque = static_cast<AVCodecContext*>(from)->opaque;
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    if (gWatches.count(opaque)) *static_cast<std::atomic<bool>*>(opaque) = true;
 }
 
 void quietFfmpeg() {
@@ -82,8 +89,16 @@ void discardOtherStreams(AVFormatContext* fmt, int stream) {
 
 uint64_t ofMovieDecodedFrames() { return gDecodedFrames.load(); }
 
-ofMovieDecoder::ofMovieDecoder() = default;
-ofMovieDecoder::~ofMovieDecoder() { close(); }
+ofMovieDecoder::ofMovieDecoder() {
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    gWatches.insert(&concealing_);
+}
+
+ofMovieDecoder::~ofMovieDecoder() {
+    close();
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    gWatches.erase(&concealing_);
+}
 
 void ofMovieDecoder::close() {
     if (openCounted_) --gOpenDecoders;
