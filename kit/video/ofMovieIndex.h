@@ -71,7 +71,6 @@ public:
     int runCount() const { return static_cast<int>(runs_.size()); }
     // Every frame of the run is known (a packet or a gap).
     bool runKnown(int r) const { return byTimestamps_ || runs_[static_cast<size_t>(r)].done; }
-    int firstPacket() const { return runs_.empty() ? 0 : runs_.front().key; }
     // Any frame's packet was flagged by the container as corrupt.
     bool damaged() const;
     // The first frame whose packet was flagged corrupt, -1 when none was (timestamps only).
