@@ -4,19 +4,34 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace {
 std::atomic<uint64_t> gDecodedFrames{0};
+std::atomic<int> gOpenDecoders{0};
 
 // A gap this small is decoded through rather than sought over: a seek costs a flush of the decoder's
 // threads and at least the frames from the keyframe on.
 constexpr int kForwardLimit = 12;
+// Pictures decoded at load to see whether they come out in the order of their presentation times and one
+// a packet: enough to show the reordering of a group of B-frames, and fields coded as pictures of their
+// own. They are decoded on few threads: the more threads, the more pictures are decoded before the first
+// comes out.
+constexpr int kCheckedPictures = 4;
+// nextPicture: a picture that did not decode is reported once; this many reports in a row without a
+// picture or a request for input mean the decoder is stuck.
+constexpr int kMaxErrors = 1000;
+// nextPicture: the end of the stream.
+constexpr int kEnd = -3;
 
 std::string errorText(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -24,10 +39,25 @@ std::string errorText(int code) {
     return buf;
 }
 
-// The kit logs its own one-line errors; FFmpeg's messages about damaged data would only repeat them.
+// FFmpeg's log: the kit logs its own one-line errors, and FFmpeg's messages about damaged data would only
+// repeat them, so nothing is printed. One message is noted: a picture about to be concealed (damaged
+// data), reported on its decoding thread before the concealment starts. The mark FFmpeg sets on such a
+// picture can be lost between decoding threads; this report cannot. A decoder context names the flag to
+// set in its opaque field; only flags of decoders alive in this process are set.
+std::mutex gWatchMutex;
+std::unordered_set<const void*> gWatches;
+
+void listenToFfmpeg(void* from, int level, const char* format, va_list) {
+    if (level > AV_LOG_INFO || !from || !format || std::strncmp(format, "concealing ", 11) != 0) return;
+    if (*static_cast<const AVClass* const*>(from) != avcodec_get_class()) return;
+    void* opaque = static_cast<AVCodecContext*>(from)->opaque;
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    if (gWatches.count(opaque)) *static_cast<std::atomic<bool>*>(opaque) = true;
+}
+
 void quietFfmpeg() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { av_log_set_callback(listenToFfmpeg); });
 }
 
 ofMoviePacketInfo packetInfo(const AVPacket* p) {
@@ -37,65 +67,76 @@ ofMoviePacketInfo packetInfo(const AVPacket* p) {
     info.pts = p->pts;
     info.dts = p->dts;
     info.duration = p->duration;
+    info.pos = p->pos;
+    info.size = p->size;
     info.key = (p->flags & AV_PKT_FLAG_KEY) != 0;
     info.discard = (p->flags & AV_PKT_FLAG_DISCARD) != 0;
     info.corrupt = (p->flags & AV_PKT_FLAG_CORRUPT) != 0;
     return info;
 }
+
+// The packet read is the one the index lists: by its place in the file where both know it.
+bool samePacket(const AVPacket* p, const ofMoviePacketInfo& k) {
+    if (p->size != k.size) return false;
+    return p->pos < 0 || k.pos < 0 || p->pos == k.pos;
+}
+
+void discardOtherStreams(AVFormatContext* fmt, int stream) {
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (static_cast<int>(i) != stream) fmt->streams[i]->discard = AVDISCARD_ALL;
+}
 }  // namespace
 
 uint64_t ofMovieDecodedFrames() { return gDecodedFrames.load(); }
 
-ofMovieDecoder::ofMovieDecoder() = default;
-ofMovieDecoder::~ofMovieDecoder() { close(); }
+ofMovieDecoder::ofMovieDecoder() {
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    gWatches.insert(&concealing_);
+}
+
+ofMovieDecoder::~ofMovieDecoder() {
+    close();
+    std::lock_guard<std::mutex> lock(gWatchMutex);
+    gWatches.erase(&concealing_);
+}
 
 void ofMovieDecoder::close() {
-    if (fmt_) avformat_close_input(&fmt_);
+    if (openCounted_) --gOpenDecoders;
+    openCounted_ = false;
+    source_.close();
+    fmt_ = nullptr;
     avcodec_free_context(&codec_);
     sws_freeContext(sws_);
     sws_ = nullptr;
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     av_frame_free(&held_);
+    concealing_ = false;
     stream_ = -1;
     width_ = height_ = 0;
     index_ = ofMovieIndex();
+    shown_.clear();
     heldNumber_ = -1;
-    nextNumber_ = 0;
-    packetPending_ = demuxEnded_ = drainSent_ = false;
-    skipUntilKey_ = -1;
-    reopened_ = false;
-    // A target left from the last movie would make indexing the next one skip frames it must decode.
-    targetPts_ = INT64_MIN;
+    nextNumber_ = first_ = countFrom_ = countRun_ = counted_ = 0;
+    skipBelow_ = -1;
+    skipped_ = false;
+    nextPacket_ = 0;
+    inStep_ = false;
+    syncTo_ = -1;
+    packetPending_ = demuxEnded_ = drainSent_ = reopened_ = false;
 }
 
-bool ofMovieDecoder::openDemuxer(std::string& error) {
-    int r = avformat_open_input(&fmt_, path_.c_str(), nullptr, nullptr);
-    if (r < 0) {
-        fmt_ = nullptr;
-        error = "cannot open the file (" + errorText(r) + ")";
-        return false;
-    }
-    r = avformat_find_stream_info(fmt_, nullptr);
-    if (r < 0) {
-        error = "cannot read the file's streams (" + errorText(r) + ")";
-        return false;
-    }
-    return true;
-}
-
-bool ofMovieDecoder::open(const std::string& path, std::string& error) {
+bool ofMovieDecoder::open(const std::string& path, std::string& error, int threads) {
     close();
     quietFfmpeg();
-    path_ = path;
-    if (!openDemuxer(error)) {
+    if (!source_.open(path, error)) {
         close();
         return false;
     }
-    for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
+    fmt_ = source_.demuxer();
+    for (unsigned i = 0; i < fmt_->nb_streams && stream_ < 0; ++i) {
         const AVStream* st = fmt_->streams[i];
-        if (stream_ < 0 && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
             stream_ = static_cast<int>(i);
     }
     if (stream_ < 0) {
@@ -104,30 +145,25 @@ bool ofMovieDecoder::open(const std::string& path, std::string& error) {
         return false;
     }
     AVStream* st = fmt_->streams[stream_];
-    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
-        if (static_cast<int>(i) != stream_) fmt_->streams[i]->discard = AVDISCARD_ALL;
+    discardOtherStreams(fmt_, stream_);
 
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!codec) {
+    if (!avcodec_find_decoder(st->codecpar->codec_id)) {
         error = std::string("no decoder for the video codec ") + avcodec_get_name(st->codecpar->codec_id);
         close();
         return false;
     }
-    codec_ = avcodec_alloc_context3(codec);
+    threads_ = threads;
+    ++gOpenDecoders;
+    openCounted_ = true;
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     held_ = av_frame_alloc();
-    if (!codec_ || !packet_ || !frame_ || !held_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) {
+    if (!packet_ || !frame_ || !held_) {
         error = "out of memory";
         close();
         return false;
     }
-    codec_->pkt_timebase = st->time_base;
-    codec_->thread_count = 0;  // as many as the machine has
-    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    int r = avcodec_open2(codec_, codec, nullptr);
-    if (r < 0) {
-        error = "cannot start the video decoder (" + errorText(r) + ")";
+    if (!startDecoder(error)) {
         close();
         return false;
     }
@@ -138,91 +174,211 @@ bool ofMovieDecoder::open(const std::string& path, std::string& error) {
         close();
         return false;
     }
-    if (!buildIndex(error)) {
+    bool cutShort = false;
+    if (!scan(error, cutShort)) {
         close();
         return false;
     }
-    seekTo(0);
+    const Count count = chooseNumbering();
+    if (index_.byTimestamps())
+        dropWhatDoesNotDecode(cutShort);
+    else
+        learnAtLoad(cutShort || index_.damaged() ? Count::Every : count);
+    if (concealing_) threads_ = 1;
+    forgetPosition();
+    if (index_.size() == 0) {
+        error = "the video holds no decodable frame";
+        close();
+        return false;
+    }
     return true;
 }
 
-bool ofMovieDecoder::buildIndex(std::string& error) {
+bool ofMovieDecoder::scan(std::string& error, bool& cutShort) {
     std::vector<ofMoviePacketInfo> packets;
     int r = 0;
     while ((r = av_read_frame(fmt_, packet_)) >= 0) {
         if (packet_->stream_index == stream_) packets.push_back(packetInfo(packet_));
         av_packet_unref(packet_);
     }
+    if (packets.empty()) {
+        error = "the video holds no decodable frame";
+        return false;
+    }
     // Reading that ends in an error rather than at the end of the file, or on a packet cut short: the
-    // file ends in the middle of a frame, and the packets before it may be short as well. The check
-    // below then covers the last two groups.
-    const bool cutShort = !packets.empty() && (r != AVERROR_EOF || packets.back().corrupt);
+    // file ends in the middle of a frame, and the packets before it may be short as well.
+    cutShort = r != AVERROR_EOF || packets.back().corrupt;
     const AVStream* st = fmt_->streams[stream_];
-    AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate
-                                                                               : st->r_frame_rate;
+    const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate
+                                                                                     : st->r_frame_rate;
     index_.build(packets, st->time_base.num, st->time_base.den, rate.num, rate.den);
-    // Where the container flagged damage (a file cut short, a broken transfer), decode from the keyframe
-    // before it to the end and keep only the frames that came out, so that the count is exact.
+    return true;
+}
+
+// Pictures sent to the decoder that have not come out yet: those in its threads and those it holds back to
+// reorder them, and a margin.
+int ofMovieDecoder::inFlight() const {
+    return codec_ ? std::max(codec_->thread_count, 1) + codec_->has_b_frames + 2 : 0;
+}
+
+// Frames are found by their presentation times only when the file shows that those give the decoder's
+// output order: the index's checks on the packets hold, the first pictures come out in that order, one
+// picture a packet, and the times reorder the packets exactly when the decoder does. Returns what loading
+// still has to count in output order.
+ofMovieDecoder::Count ofMovieDecoder::chooseNumbering() {
+    if (!index_.timestampsUsable()) {
+        index_.numberByOutputOrder();
+        return Count::Check;
+    }
+    checking_ = true;
+    seekTo(index_.startFor(0), false);
+    checking_ = false;
+    sent_ = 0;
+    bool inOrder = true, reordered = false;
+    int lastFrame = -1, lastPacket = -1, seen = 0;
+    while (seen < kCheckedPictures && inOrder) {
+        const int packet = nextPicture();
+        if (packet == kEnd) break;
+        if (packet < 0) continue;
+        const int n = index_.frameOfPacket(packet);
+        if (n < 0) continue;  // a picture the index holds no frame for
+        if (n <= lastFrame) inOrder = false;
+        if (packet < lastPacket) reordered = true;
+        lastFrame = n;
+        lastPacket = packet;
+        ++seen;
+    }
+    const bool decoderReorders = reordered || (codec_ && codec_->has_b_frames > 0);
+    if (inOrder && seen == kCheckedPictures && sent_ - seen > inFlight()) {
+        index_.numberByOutputOrder();
+        return Count::Every;
+    }
+    if (!inOrder || decoderReorders == index_.timesInDecodingOrder()) index_.numberByOutputOrder();
+    return Count::None;
+}
+
+// Where the container flagged damage (a file cut short, a broken transfer), decode from the keyframe
+// before it to the end and keep only the frames that came out, so that the count is exact.
+void ofMovieDecoder::dropWhatDoesNotDecode(bool cutShort) {
     int damaged = index_.firstDamaged();
-    if (cutShort && index_.size() > 0) {
-        const int last = index_.keyframeFor(index_.size() - 1);
-        const int check = last > 0 ? index_.keyframeFor(last - 1) : 0;
+    if (cutShort) {  // the last two groups may be short
+        const int last = index_.startFor(index_.size() - 1).first;
+        const int check = last > 0 ? index_.startFor(last - 1).first : 0;
         damaged = damaged < 0 ? check : std::min(damaged, check);
     }
-    if (damaged >= 0 && index_.hasPresentationTimes() && index_.size() > 0) {
-        const int from = index_.keyframeFor(damaged);
-        std::vector<bool> gone(static_cast<size_t>(index_.size()), false);
-        for (int i = from; i < index_.size(); ++i) gone[static_cast<size_t>(i)] = true;
-        seekTo(from);
-        for (;;) {
-            const int got = avcodec_receive_frame(codec_, frame_);
-            if (got == 0) {
-                const int n = frameNumber(frame_, true);
-                if (n >= 0) gone[static_cast<size_t>(n)] = false;
-                av_frame_unref(frame_);
-            } else if (got == AVERROR_EOF || !feed()) {
-                break;
-            }
-        }
-        index_.drop(gone);
+    if (damaged < 0 || index_.size() == 0) return;
+    const ofMovieIndex::Start from = index_.startFor(damaged);
+    seekTo(from, false);
+    std::vector<bool> gone(static_cast<size_t>(index_.size()), false);
+    for (int n = from.first; n < index_.size(); ++n) gone[static_cast<size_t>(n)] = true;
+    for (int packet; (packet = nextPicture()) != kEnd;) {
+        const int n = packet >= 0 ? index_.frameOfPacket(packet) : -1;
+        if (n >= from.first) gone[static_cast<size_t>(n)] = false;
     }
-    if (index_.size() == 0) {
-        error = "the video holds no decodable frame";
+    index_.drop(gone);
+}
+
+// Output order: what is counted while loading. Check: the first pictures are decoded to see that each
+// packet gives one picture (fields stored as packets of their own give one picture for two); runs are
+// then counted when they are first decoded. Every run is counted now (the decoder's own count of the whole
+// file) where that does not hold, where the container flagged damage, and for a file shorter than the
+// check.
+void ofMovieDecoder::learnAtLoad(Count what) {
+    if (what == Count::None) return;
+    bool everyRun = what == Count::Every;
+    checking_ = !everyRun;
+    seekTo(index_.startFor(0), false);
+    checking_ = false;
+    std::vector<std::vector<int>> runs(1);
+    int pictures = 0;
+    sent_ = 0;
+    for (int packet; (packet = nextPicture()) != kEnd;) {
+        const int run = packet >= 0 ? index_.runOfPacket(packet) : -1;
+        if (run < static_cast<int>(runs.size()) - 1) continue;  // before the first run, or out of order
+        while (static_cast<int>(runs.size()) <= run) runs.emplace_back();
+        runs[static_cast<size_t>(run)].push_back(packet);
+        if (!everyRun && ++pictures >= kCheckedPictures) {
+            if (sent_ - pictures <= inFlight()) return;
+            everyRun = true;
+        }
+    }
+    runs.resize(static_cast<size_t>(index_.runCount()));
+    index_.setRuns(0, runs);
+}
+
+bool ofMovieDecoder::startDecoder(std::string& error) {
+    avcodec_free_context(&codec_);
+    const AVStream* st = fmt_->streams[stream_];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    codec_ = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!codec_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0) {
+        error = "out of memory";
+        avcodec_free_context(&codec_);
+        return false;
+    }
+    codec_->pkt_timebase = st->time_base;
+    codec_->opaque = &concealing_;  // copied into every decoding thread's context
+    int threads = threads_ != kShareOfCores ? threads_
+                                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()) /
+                                                             std::max(gOpenDecoders.load(), 1),
+                                                         kMinThreads, kMaxThreads);
+    if (checking_ && threads != 1) threads = std::min(threads == 0 ? kMinThreads : threads, kMinThreads);
+    codec_->thread_count = threads;
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    const int r = avcodec_open2(codec_, codec, nullptr);
+    if (r < 0) {
+        error = "cannot start the video decoder (" + errorText(r) + ")";
+        avcodec_free_context(&codec_);
         return false;
     }
     return true;
 }
 
-void ofMovieDecoder::seekTo(int key) {
-    avcodec_flush_buffers(codec_);
+void ofMovieDecoder::forgetPosition() {
+    av_frame_unref(held_);
+    heldNumber_ = -1;
+    nextNumber_ = INT_MAX;  // the next decode seeks, and starts a new decoder
+    avcodec_free_context(&codec_);
+}
+
+void ofMovieDecoder::seekTo(const ofMovieIndex::Start& start, bool count) {
+    // A new decoder rather than a flushed one: with several threads a flush keeps state that changes how
+    // a damaged picture is concealed, so that the same frame would decode differently after a seek.
+    std::string error;
+    startDecoder(error);
     av_frame_unref(held_);
     heldNumber_ = -1;
     if (packetPending_) av_packet_unref(packet_);
     packetPending_ = demuxEnded_ = drainSent_ = false;
     reopened_ = false;
-    if (index_.isUntimed()) {
-        // Only the start of the stream is a known place: read it again from there.
-        reopenDemuxer();
-        skipUntilKey_ = -1;
-        nextNumber_ = 0;
-        return;
+    skipped_ = false;
+    first_ = nextNumber_ = start.first;
+    countFrom_ = countRun_ = count ? start.countFrom : INT_MAX;
+    counted_ = 0;
+    syncTo_ = start.key;
+    const ofMoviePacketInfo& k = index_.packet(start.key);
+    // Seek to a time at or before the keyframe; packets up to it are then dropped by their place in the
+    // file. Without a time, and when the demuxer cannot seek, read again from the start.
+    inStep_ = false;
+    if (k.hasPts || k.hasDts) {
+        const int64_t ts = k.hasPts && k.hasDts ? std::min(k.pts, k.dts) : k.hasDts ? k.dts : k.pts;
+        if (av_seek_frame(fmt_, stream_, ts, AVSEEK_FLAG_BACKWARD) >= 0) return;
     }
-    const ofMovieFrame& k = index_.frame(key);
-    if (av_seek_frame(fmt_, stream_, std::min(k.dts, k.pts), AVSEEK_FLAG_BACKWARD) < 0) reopenDemuxer();
-    skipUntilKey_ = key;
-    nextNumber_ = key;
+    reopen();
 }
 
-bool ofMovieDecoder::reopenDemuxer() {
+bool ofMovieDecoder::reopen() {
     reopened_ = true;
-    avformat_close_input(&fmt_);
     std::string error;
-    if (!openDemuxer(error) || stream_ >= static_cast<int>(fmt_->nb_streams)) {
+    const bool ok = source_.reopen(error);
+    fmt_ = source_.demuxer();
+    if (!ok || !fmt_ || stream_ >= static_cast<int>(fmt_->nb_streams)) {
         demuxEnded_ = true;  // nothing more can be read; decoding ends with what the decoder holds
         return false;
     }
-    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
-        if (static_cast<int>(i) != stream_) fmt_->streams[i]->discard = AVDISCARD_ALL;
+    discardOtherStreams(fmt_, stream_);
+    inStep_ = true;  // the packets come again from the first
+    nextPacket_ = 0;
     return true;
 }
 
@@ -242,6 +398,8 @@ bool ofMovieDecoder::feed() {
             return true;
         }
         if (av_read_frame(fmt_, packet_) < 0) {
+            // The keyframe sought was not found after the seek: read from the start.
+            if (syncTo_ >= 0 && !reopened_ && reopen()) continue;
             demuxEnded_ = true;
             continue;
         }
@@ -249,26 +407,36 @@ bool ofMovieDecoder::feed() {
             av_packet_unref(packet_);
             continue;
         }
-        if (skipUntilKey_ >= 0) {
-            const ofMovieFrame& k = index_.frame(skipUntilKey_);
-            const ofMoviePacketInfo p = packetInfo(packet_);
-            const int64_t pts = p.hasPts ? p.pts : p.dts;
-            const int64_t dts = p.hasDts ? p.dts : pts;
-            if (p.key && pts == k.pts) {
-                skipUntilKey_ = -1;
+        // Which packet of the index this is: the next one once in step, else found by its place.
+        int tag = ofMovieIndex::kUnknown;
+        if (inStep_ && nextPacket_ < index_.packetCount() &&
+            samePacket(packet_, index_.packet(nextPacket_)))
+            tag = nextPacket_;
+        else
+            tag = index_.find(packet_->pos, packet_->size);
+        if (tag >= 0) {
+            inStep_ = true;
+            nextPacket_ = tag + 1;
+        }
+        if (syncTo_ >= 0) {
+            if (tag == syncTo_) {
+                syncTo_ = -1;
             } else {
                 av_packet_unref(packet_);
                 // The seek landed past the keyframe: start again from the beginning of the file.
-                if (dts > k.dts && !reopened_) reopenDemuxer();
+                if (tag > syncTo_ && !reopened_) reopen();
                 continue;
             }
         }
-        // Frames shown before the target that no other frame refers to need not be decoded at all.
-        if (index_.hasPresentationTimes()) {
-            const AVDiscard skip =
-                packet_->pts != AV_NOPTS_VALUE && packet_->pts < targetPts_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
-            if (codec_->skip_frame != skip) codec_->skip_frame = skip;
-        }
+        // Frames before the target that no other frame refers to need not be decoded at all.
+        const int n = tag >= 0 ? index_.frameOfPacket(tag) : -1;
+        const bool skip = n >= 0 && n < skipBelow_ && index_.runKnown(index_.runOfPacket(tag));
+        const AVDiscard discard = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        if (codec_->skip_frame != discard) codec_->skip_frame = discard;
+        skipped_ = skipped_ || skip;
+        // The picture that comes out of this packet will carry the packet's number.
+        packet_->pts = tag >= 0 ? tag : AV_NOPTS_VALUE;
+        if (tag >= 0 && index_.holdsFrame(static_cast<size_t>(tag))) ++sent_;
         if (avcodec_send_packet(codec_, packet_) == AVERROR(EAGAIN))
             packetPending_ = true;
         else
@@ -277,71 +445,128 @@ bool ofMovieDecoder::feed() {
     }
 }
 
-int ofMovieDecoder::frameNumber(const AVFrame* f, bool exact) const {
-    if (!index_.hasPresentationTimes()) return nextNumber_ < index_.size() ? nextNumber_ : -1;
-    // A frame with its packet's timestamp is the index's frame of that time, or none of its frames (a
-    // frame the index left out). Without one, FFmpeg's guess places it, and failing that its order.
-    const bool own = f->pts != AV_NOPTS_VALUE;
-    const int64_t ts = own ? f->pts : f->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE) return exact || nextNumber_ >= index_.size() ? -1 : nextNumber_;
-    const int n = index_.frameAt(ts);
-    if (n < 0 || n >= index_.size()) return -1;
-    return (own || exact) && index_.frame(n).pts != ts ? -1 : n;
+int ofMovieDecoder::nextPicture() {
+    if (!codec_) return kEnd;  // the decoder could not be started again
+    for (int errors = 0;;) {
+        const int r = avcodec_receive_frame(codec_, frame_);
+        if (r == 0) {
+            ++gDecodedFrames;
+            const int64_t p = frame_->pts;
+            return p >= 0 && p < index_.packetCount() ? static_cast<int>(p) : ofMovieIndex::kUnknown;
+        }
+        if (r == AVERROR_EOF) {
+            finishCounting(index_.runCount());
+            return kEnd;
+        }
+        // A picture that did not decode: with several decoding threads its error may be reported
+        // several packets late. Decoding goes on either way; only the pictures that come out count.
+        if (r != AVERROR(EAGAIN) && ++errors < kMaxErrors) continue;
+        errors = 0;
+        if (!feed()) return kEnd;
+    }
+}
+
+int ofMovieDecoder::number(int packet) {
+    if (packet < 0) return -1;
+    const int run = packet < index_.packetCount() ? index_.runOfPacket(packet) : -1;
+    if (run < 0) return -1;
+    if (run < countFrom_ || run < countRun_) return index_.frameOfPacket(packet);
+    // The runs before this one have given all their pictures.
+    if (run > countRun_) {
+        finishCounting(run);
+        countRun_ = run;
+        counted_ = 0;
+    }
+    return index_.learn(run, counted_++, packet);
+}
+
+void ofMovieDecoder::finishCounting(int beforeRun) {
+    for (int r = std::max(countRun_, countFrom_); r < beforeRun; ++r) index_.finishRun(r);
+}
+
+void ofMovieDecoder::keep(int n) {
+    av_frame_unref(held_);
+    av_frame_move_ref(held_, frame_);
+    heldNumber_ = n;
+    nextNumber_ = std::max(nextNumber_, n + 1);
+}
+
+int ofMovieDecoder::attempt(int i, ofPixels& rgb, bool mayReuse) {
+    if (mayReuse && heldNumber_ == i) {
+        toRgb(held_, rgb);
+        return i;
+    }
+    const ofMovieIndex::Start start = index_.startFor(i);
+    const bool countable = index_.packetOfFrame(i) >= 0 || index_.runOfFrame(i) >= countFrom_;
+    const bool forward = mayReuse && i >= nextNumber_ && countable &&
+                         (start.first <= nextNumber_ || i - nextNumber_ < kForwardLimit);
+    if (!forward) seekTo(start);
+    skipBelow_ = mayReuse ? i : -1;
+    for (;;) {
+        const int packet = nextPicture();
+        if (packet == kEnd) break;
+        // A picture concealed on one of several threads: this picture, and those after it, may differ
+        // from run to run. Decode the frame again, on one thread from now on.
+        if (concealing_ && threads_ != 1) {
+            threads_ = 1;
+            return attempt(i, rgb, false);
+        }
+        const int n = number(packet);
+        if (n < first_ || n <= heldNumber_) {  // not usable, or out of order
+            av_frame_unref(frame_);
+            continue;
+        }
+        if (n > i) {  // frame i did not come out: give the one before it
+            const int before = heldNumber_;
+            if (before >= 0) toRgb(held_, rgb);
+            keep(n);
+            return before;
+        }
+        keep(n);
+        if (n == i) {
+            toRgb(held_, rgb);
+            return i;
+        }
+    }
+    if (heldNumber_ >= 0 && heldNumber_ < i) {
+        toRgb(held_, rgb);
+        return heldNumber_;
+    }
+    return -1;
 }
 
 int ofMovieDecoder::decode(int i, ofPixels& rgb) {
     if (!isOpen() || i < 0 || i >= index_.size()) return -1;
-    if (heldNumber_ == i) {
-        toRgb(held_, rgb);
-        return i;
-    }
-    targetPts_ = index_.frame(i).pts;
-    const int key = index_.keyframeFor(i);
-    const bool forward = i >= nextNumber_ && (key <= nextNumber_ || i - nextNumber_ < kForwardLimit);
-    if (!forward) seekTo(key);
-
+    if (auto known = shown_.find(i); known != shown_.end())
+        return known->second < 0 ? -1 : attempt(known->second, rgb, true);
+    int target = i, got = -1;
     for (;;) {
-        int r = avcodec_receive_frame(codec_, frame_);
-        if (r == 0) {
-            ++gDecodedFrames;
-            const int n = frameNumber(frame_, false);
-            if (n < 0) {
-                av_frame_unref(frame_);
-                continue;
-            }
-            if (n > i && heldNumber_ >= 0 && heldNumber_ < i) {
-                // Frame i did not come out of the decoder: give the one before it.
-                const int before = heldNumber_;
-                toRgb(held_, rgb);
-                av_frame_unref(held_);
-                av_frame_move_ref(held_, frame_);
-                heldNumber_ = n;
-                nextNumber_ = std::max(nextNumber_, n + 1);
-                return before;
-            }
-            av_frame_unref(held_);
-            av_frame_move_ref(held_, frame_);
-            heldNumber_ = n;
-            nextNumber_ = std::max(nextNumber_, n + 1);
-            if (n >= i) {
-                toRgb(held_, rgb);
-                return n;
-            }
-            continue;
-        }
-        if (r == AVERROR_EOF) break;
-        if (!feed()) break;
+        // A gap shows the nearest frame before it.
+        while (target >= 0 && index_.packetOfFrame(target) == ofMovieIndex::kGap) --target;
+        if (target < 0) break;
+        got = attempt(target, rgb, true);
+        // Frames skipped on the way might have been nearer: decode every one of them.
+        if (got != target && skipped_) got = attempt(target, rgb, false);
+        if (got >= 0) break;
+        // Nothing at or before the target came out from where decoding started: look before that.
+        if (first_ <= 0) break;
+        target = first_ - 1;
     }
-    if (heldNumber_ < 0) return -1;
-    toRgb(held_, rgb);
-    return heldNumber_;
+    if (got < 0 && heldNumber_ >= 0) {  // nothing before it decodes: the next frame that does
+        toRgb(held_, rgb);
+        got = heldNumber_;
+    }
+    if (got != i) shown_[i] = got;
+    return got;
 }
 
 void ofMovieDecoder::toRgb(const AVFrame* f, ofPixels& rgb) {
     if (rgb.getWidth() != width_ || rgb.getHeight() != height_ || rgb.getNumChannels() != 3)
         rgb.allocate(width_, height_, 3);
+    // Bicubic is the conversion FFmpeg's command uses; at equal sizes it differs from the others only
+    // where chroma is upsampled from more than eight bits.
     sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_,
-                                height_, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                height_, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!sws_) {
         rgb.set(0);
         return;

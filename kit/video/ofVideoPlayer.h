@@ -2,8 +2,8 @@
 // through one moves what every copy shows, and closing one closes it for all. Decodes like ofQTKitPlayer
 // (frame-exact, synchronous, lazy: a frame is decoded when its pixels are read or it is drawn) and
 // draws its current frame into a rectangle.
-// Supports what ofQTKitPlayer supports; not sound (setVolume only keeps the value) nor rotation metadata
-// (frames are drawn as decoded).
+// Supports what ofQTKitPlayer supports, frames numbered the same way; not sound (setVolume only keeps the
+// value) nor rotation metadata (frames are drawn as decoded).
 // Threads: the movie is used by one thread at a time; draw() and everything touching the texture run on
 // the main thread only.
 #pragma once
@@ -24,7 +24,7 @@ public:
     // Any thread that owns the movie (the main thread for the display player):
 
     // Closes the shared movie, then opens path in it for every copy. False (and one kit error line) when
-    // the file holds no decodable video.
+    // it is not a regular file or holds no decodable video.
     bool loadMovie(std::string path);
     bool isLoaded() const;
     // Both release the movie, the decoder and the texture, for every copy.
