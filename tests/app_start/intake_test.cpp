@@ -27,8 +27,9 @@ std::string brokenMiddleVideo() {
     const std::string path = ofMakeTestVideo(spec);
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    // Each frame is a "00dc" chunk holding one PNG picture; frame 10 is the 11th chunk.
-    size_t at = 0;
+    // Each frame is a "00dc" chunk of the "movi" list holding one PNG picture; frame 10 is its 11th chunk.
+    // (The stream headers before the list hold "00dc" too.)
+    size_t at = bytes.find("movi");
     for (int i = 0; i <= 10 && at != std::string::npos; ++i) at = bytes.find("00dc", at + 1);
     EXPECT_NE(at, std::string::npos);
     if (at == std::string::npos) return path;
