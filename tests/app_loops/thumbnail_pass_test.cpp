@@ -2,7 +2,7 @@
 // finds, the thumbnails that reading the loop's frames again with threadPlayer gives (the capture as the
 // worker once made it, run on the worker thread right after the loop is appended) are compared byte for
 // byte with the ones the loop took from the comparison window, and threadPlayer must stand where that
-// reading leaves it (a frame that does not decode: see literalBeside). The passes rebuild the window after a scrub, at the next pass and after a kept
+// reading leaves it. The passes rebuild the window after a scrub, at the next pass and after a kept
 // refinement, on clean, B-frame, damaged and part-undecodable videos. Also: one texture upload per
 // thumbnail, however many loops show its frame.
 #include <gtest/gtest.h>
@@ -40,8 +40,7 @@ std::map<int, ofImage*> substitutesOf(const std::string& path, float thumbWidth,
 
 // Runs the literal capture beside every run that finds a loop, on the worker thread, before the
 // application's own listener; collects what differs. A frame that does not decode has no picture of its
-// own: its thumbnail must be the one of the frame that the window showed in its place, the nearest before
-// it (the literal reading shows the next one instead when it had to seek straight onto it).
+// own: both readings must show the nearest one before it that decoded, however they reached it.
 struct literalBeside {
     literalBeside(ofApp& app, const std::string& path)
         : app_(app), substitutes_(substitutesOf(path, app.thumbWidth, app.thumbHeight)) {
@@ -69,9 +68,11 @@ struct literalBeside {
         for (size_t i = 0; i < made.size() && i < literal.size(); ++i) {
             if (made[i]->isUsingTexture()) faults_.push_back("a worker's thumbnail uses a texture");
             const auto substitute = substitutes_.find(first + static_cast<int>(i));
-            if (substitute != substitutes_.end()) ++undecodable_;
-            const std::string d = thumbnailDifference(
-                *made[i], substitute != substitutes_.end() ? *substitute->second : *literal[i]);
+            std::string d = thumbnailDifference(*made[i], *literal[i]);
+            if (substitute != substitutes_.end()) {
+                ++undecodable_;
+                if (d.empty()) d = thumbnailDifference(*literal[i], *substitute->second);
+            }
             if (!d.empty())
                 faults_.push_back("loop " + std::to_string(first) + "-" + std::to_string(last) + ", frame " +
                                   std::to_string(first + static_cast<int>(i)) + ": " + d);
