@@ -20,6 +20,36 @@ void flushGtk() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// The file chooser inside a file dialog.
+GtkWidget* findChooser(GtkWidget* widget) {
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer found) {
+                GtkWidget*& f = *static_cast<GtkWidget**>(found);
+                if (!f) f = findChooser(child);
+            },
+            &found);
+    return found;
+}
+
+// GTK's file chooser handles a change of its text field 150 ms later, in a timeout that it removes only when
+// the chooser is freed, not when it is destroyed: one still due when the dialog is destroyed (the dialog was
+// confirmed right after typing) would run on destroyed widgets. So the dialog is hidden at once, and GTK's
+// loop runs until the chooser has nothing queued (a second at most) before the dialog is destroyed.
+void destroyChooserDialog(GtkWidget* dialog) {
+    gtk_widget_hide(dialog);
+    if (GtkWidget* chooser = findChooser(dialog)) {
+        const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC;
+        while (g_main_context_find_source_by_user_data(nullptr, chooser) && g_get_monotonic_time() < end)
+            if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+    }
+    gtk_widget_destroy(dialog);
+    flushGtk();
+}
+
 ofFileDialogResult runChooser(GtkWidget* dialog) {
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     ofFileDialogResult result;
@@ -33,8 +63,7 @@ ofFileDialogResult runChooser(GtkWidget* dialog) {
         }
         g_free(name);
     }
-    gtk_widget_destroy(dialog);
-    flushGtk();
+    destroyChooserDialog(dialog);
     return result;
 }
 

@@ -1,14 +1,19 @@
 // Starting a helper program (xdotool, the window probe) from a test that runs other threads: posix_spawn
 // allocates nothing between fork and exec, so a lock held by another thread cannot hang the child. Also
-// the display the display tests may use, and how they end where they cannot run.
+// waiting for what such a program writes, the display the display tests may use, and how they end where
+// they cannot run.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -28,6 +33,17 @@ inline int runProgram(const std::vector<std::string>& argv) {
     int status = 0;
     if (err != 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits up to seconds for the file at path to hold text; true when it does.
+inline bool waitForText(const std::string& path, const std::string& text, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        std::ifstream f(path);
+        if (std::string(std::istreambuf_iterator<char>(f), {}).find(text) != std::string::npos) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 // True when the program is found in PATH.

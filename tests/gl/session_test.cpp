@@ -4,13 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ofTestVideo.h"
@@ -29,18 +27,6 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-bool fileHolds(const std::string& path, const std::string& text) {
-    return readFile(path).find(text) != std::string::npos;
-}
-
-bool waitFor(const std::string& path, const std::string& text, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        if (fileHolds(path, text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 // The processes still running (not ended, waiting for their parent) whose environment names the session.
@@ -93,7 +79,7 @@ struct UserDisplay {
         const char* server = "exec Xvfb -displayfd 3 -audit 4 -screen 0 640x480x24 -nolisten tcp 3>\"$1\" 2>\"$2\"";
         pid = spawnInGroup({"sh", "-c", server, "sh", number, log},
                            {"PATH=" + std::string(std::getenv("PATH"))});
-        if (pid > 0 && waitFor(number, "\n", 10)) {
+        if (pid > 0 && waitForText(number, "\n", 60)) {
             const std::string line = readFile(number);
             name = ":" + line.substr(0, line.find('\n'));
         }
@@ -140,7 +126,7 @@ const char* kReport =
     "  echo bus-answers >> \"$1/checks\"; "
     "echo \"runtime-mode $(stat -c %a \"$XDG_RUNTIME_DIR\")\" >> \"$1/checks\"; "
     "touch \"$HOME/.written-by-a-test\"; "
-    "timeout 30 \"$2\" shot \"$1/shot.ppm\" && echo window-opens >> \"$1/checks\"; "
+    "timeout 120 \"$2\" shot \"$1/shot.ppm\" && echo window-opens >> \"$1/checks\"; "
     "echo ready >> \"$1/checks\"; ";
 
 const char* const kFolders[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
@@ -191,7 +177,7 @@ TEST_P(PrivateSession, WhateverTheCallerNamesAndRemovedAtTheEnd) {
                                    env);
     ASSERT_GT(run, 0);
     if (ending.interrupt) {
-        EXPECT_TRUE(waitFor(report + "/checks", "ready", 60));
+        EXPECT_TRUE(waitForText(report + "/checks", "ready", 120));
         // Xvfb, dbus-daemon, the settings service where installed, sh and sleep
         EXPECT_GE(processesOfSession(readEnv(report + "/env")["KELVORA_TEST_SESSION"]).size(), 4u);
         kill(-run, SIGINT);

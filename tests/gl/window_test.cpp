@@ -53,7 +53,7 @@ std::string readFile(const std::string& path) {
 TEST(RealWindow, DrawsRectanglesImagesClipAndText) {
     KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string shot = ofTestTempDir() + "/shot.ppm";
-    ASSERT_EQ(runProgram({"timeout", "30", WINDOW_PROBE, "shot", shot}), 0);
+    ASSERT_EQ(runProgram({"timeout", "120", WINDOW_PROBE, "shot", shot}), 0);
     EXPECT_EQ(readFile(shot + ".log"), "shape 900 600\nshape 1024 768\nexit\n");
     Picture p = readPpm(shot);
     ASSERT_EQ(p.width, 1024);
@@ -99,16 +99,19 @@ TEST(RealWindow, KeysAndMouseReachTheAppAndEscEndsIt) {
     KELVORA_SKIP_OR_FAIL_IF(whyNoTestDisplay());
     const std::string log = ofTestTempDir() + "/input.log";
     int status = -1;
-    std::thread probe([&] { status = runProgram({"timeout", "30", WINDOW_PROBE, "input", log}); });
-    // The probe quits on Esc, or is stopped after 30 seconds when the keys never arrive.
-    int driven = runProgram({"timeout", "20", "xdotool", "search", "--sync", "--name", "^Kelvora probe$",
-                             "windowfocus", "--sync", "sleep", "0.3", "key", "--delay", "30", "a", "shift+b",
+    std::thread probe([&] { status = runProgram({"timeout", "120", WINDOW_PROBE, "input", log}); });
+    // The probe quits on Esc, or is stopped after two minutes when the keys never arrive. It is driven once
+    // it has set its window up: keys and clicks are queued for it from then on, however busy the machine.
+    const bool setUp = waitForText(log, "shape 1024 768\n", 120);
+    int driven = runProgram({"timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "^Kelvora probe$", "windowfocus", "--sync", "key", "--delay", "30", "a", "shift+b",
                              "space", "Left", "ctrl+s", "mousemove", "--window", "%1", "50", "60", "mousedown", "1",
-                             "mousemove", "--window", "%1", "70", "80", "mouseup", "1", "click", "3", "sleep", "0.3"});
+                             "mousemove", "--window", "%1", "70", "80", "mouseup", "1", "click", "3"});
     // Esc on its own: the window is gone before xdotool has finished with the key, which it reports as an
     // error; the probe's exit line below shows whether Esc worked.
-    runProgram({"timeout", "20", "xdotool", "key", "Escape"});
+    runProgram({"timeout", "60", "xdotool", "key", "Escape"});
     probe.join();
+    ASSERT_TRUE(setUp);
     ASSERT_EQ(driven, 0);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(log),
