@@ -4,8 +4,6 @@
 // Prints the seconds per frame, the ratios to FreeImage, our time split into training and mapping, and
 // whether every result was identical to FreeImage's.
 // Usage: bench_gif_quantizer [FRAMES]   (frames per size, default 4)
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "ofxGifQuantizer.h"
+#include "ofxGifReference.h"
 
 namespace {
 
@@ -40,41 +39,6 @@ std::vector<ofxGifFrame> makeFrames(int w, int h, int count) {
         frames.push_back(std::move(f));
     }
     return frames;
-}
-
-// FreeImage's reduction of the frame, with the bitmap made as the GIF writer makes it (not timed).
-ofxGifPalettedFrame freeImage(const ofxGifFrame& f, double& seconds) {
-    FIBITMAP* rgb = FreeImage_Allocate(f.width, f.height, 24);
-    for (int y = 0; y < f.height; ++y) {
-        BYTE* row = FreeImage_GetScanLine(rgb, f.height - 1 - y);
-        const unsigned char* p = &f.pixels[static_cast<size_t>(y) * f.width * 3];
-        for (int x = 0; x < f.width; ++x, p += 3) {
-            row[x * 3 + FI_RGBA_RED] = p[0];
-            row[x * 3 + FI_RGBA_GREEN] = p[1];
-            row[x * 3 + FI_RGBA_BLUE] = p[2];
-        }
-    }
-    double t0 = now();
-    FIBITMAP* q = FreeImage_ColorQuantizeEx(rgb, FIQ_NNQUANT, 256, 0, nullptr);
-    seconds = now() - t0;
-    ofxGifPalettedFrame out;
-    out.width = f.width;
-    out.height = f.height;
-    out.paletteSize = 256;
-    const RGBQUAD* pal = FreeImage_GetPalette(q);
-    for (int k = 0; k < 256; ++k) {
-        out.palette[k][0] = pal[k].rgbRed;
-        out.palette[k][1] = pal[k].rgbGreen;
-        out.palette[k][2] = pal[k].rgbBlue;
-    }
-    out.indices.resize(static_cast<size_t>(f.width) * f.height);
-    for (int y = 0; y < f.height; ++y) {
-        const BYTE* row = FreeImage_GetScanLine(q, f.height - 1 - y);
-        std::copy(row, row + f.width, out.indices.begin() + static_cast<ptrdiff_t>(y) * f.width);
-    }
-    FreeImage_Unload(q);
-    FreeImage_Unload(rgb);
-    return out;
 }
 
 bool same(const ofxGifPalettedFrame& a, const ofxGifPalettedFrame& b) {
@@ -107,8 +71,9 @@ void runSize(int w, int h, int count) {
     Times scalar, fast;
     bool identical = true;
     for (const ofxGifFrame& f : frames) {
-        double s;
-        ofxGifPalettedFrame want = freeImage(f, s);
+        double s = 0;
+        ofxGifPalettedFrame want;
+        ofxGifFreeImageQuantize(f, 256, want, &s);  // only FreeImage's reduction itself is timed
         fi += s;
         identical &= ours(f, ofxGifSimd::scalar, want, scalar);
         identical &= ours(f, best, want, fast);

@@ -28,7 +28,7 @@ std::pair<std::vector<uint8_t>, std::vector<uint8_t>> bothFiles(const std::vecto
     std::vector<long> ms;
     std::vector<int> delays;
     for (size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_TRUE(referenceQuantize(frames[i], colors, paletted[i]));
+        EXPECT_TRUE(ofxGifFreeImageQuantize(frames[i], colors, paletted[i]));
         ms.push_back(ofxGifFrameTimeMs(frames[i].duration));
         delays.push_back(ofxGifDelayHundredths(frames[i].duration));
     }

@@ -296,7 +296,7 @@ TEST(GifFile, SameFileAsFreeImageFromRgbFrames) {
     std::vector<ofxGifPalettedFrame> paletted(frames.size());
     std::vector<long> ms;
     for (size_t i = 0; i < frames.size(); ++i) {
-        ASSERT_TRUE(referenceQuantize(frames[i], 256, paletted[i]));
+        ASSERT_TRUE(ofxGifFreeImageQuantize(frames[i], 256, paletted[i]));
         ms.push_back(ofxGifFrameTimeMs(frames[i].duration));
     }
     ScratchDir dir;

@@ -8,39 +8,6 @@
 
 #include "gif_reader.h"
 
-bool referenceQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out) {
-    FIBITMAP* rgb = FreeImage_Allocate(frame.width, frame.height, 24);
-    if (!rgb) return false;
-    for (int y = 0; y < frame.height; ++y) {
-        const unsigned char* src = &frame.pixels[static_cast<size_t>(y) * frame.width * 3];
-        BYTE* line = FreeImage_GetScanLine(rgb, frame.height - 1 - y);
-        for (int x = 0; x < frame.width; ++x) {
-            line[3 * x + FI_RGBA_RED] = src[3 * x];
-            line[3 * x + FI_RGBA_GREEN] = src[3 * x + 1];
-            line[3 * x + FI_RGBA_BLUE] = src[3 * x + 2];
-        }
-    }
-    FIBITMAP* dib = FreeImage_ColorQuantizeEx(rgb, FIQ_NNQUANT, colors, 0, nullptr);
-    FreeImage_Unload(rgb);
-    if (!dib) return false;
-    out = ofxGifPalettedFrame();
-    out.width = frame.width;
-    out.height = frame.height;
-    out.paletteSize = std::clamp(colors, 2, 256);
-    RGBQUAD* pal = FreeImage_GetPalette(dib);
-    for (int i = 0; i < 256; ++i) {
-        out.palette[i][0] = pal[i].rgbRed;
-        out.palette[i][1] = pal[i].rgbGreen;
-        out.palette[i][2] = pal[i].rgbBlue;
-    }
-    for (int y = 0; y < frame.height; ++y) {
-        const BYTE* line = FreeImage_GetScanLine(dib, frame.height - 1 - y);
-        out.indices.insert(out.indices.end(), line, line + frame.width);
-    }
-    FreeImage_Unload(dib);
-    return true;
-}
-
 std::vector<uint8_t> freeImageGif(const std::vector<ofxGifPalettedFrame>& frames,
                                   const std::vector<long>& frameTimesMs, const std::string& path) {
     std::remove(path.c_str());

@@ -1,5 +1,5 @@
-// FreeImage kept as the reference for the GIF writer: its NeuQuant reduction of an RGB frame, the file
-// its multi-page GIF writer makes of paletted frames, and the same file made by our writer.
+// FreeImage kept as the reference for the GIF writer: the file its multi-page GIF writer makes of paletted
+// frames, and the same file made by our writer. (Its reduction of an RGB frame: ofxGifReference.h.)
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "ofxGifFrame.h"
+#include "ofxGifReference.h"
 #include "ofxGifWriter.h"
-
-// FreeImage_ColorQuantizeEx(dib, FIQ_NNQUANT, colors, 0, NULL) of the frame's 24-bit bitmap, read back.
-bool referenceQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out);
 
 // The bytes FreeImage 3.18's multi-page writer makes of these frames, frame i with "FrameTime"
 // frameTimesMs[i]: each page appended to a new multi-bitmap at `path`, which it writes on closing.

@@ -1,43 +1,7 @@
 #include "quantizer_reference.h"
 
-#include <FreeImage.h>
-
 #include <cstdio>
 #include <memory>
-
-bool freeImageQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out) {
-    const int w = frame.width, h = frame.height;
-    FIBITMAP* rgb = FreeImage_Allocate(w, h, 24);
-    if (!rgb) return false;
-    for (int y = 0; y < h; ++y) {
-        BYTE* row = FreeImage_GetScanLine(rgb, h - 1 - y);  // FreeImage's rows run bottom-up
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = &frame.pixels[(static_cast<size_t>(y) * w + x) * 3];
-            row[x * 3 + FI_RGBA_RED] = p[0];
-            row[x * 3 + FI_RGBA_GREEN] = p[1];
-            row[x * 3 + FI_RGBA_BLUE] = p[2];
-        }
-    }
-    FIBITMAP* q = FreeImage_ColorQuantizeEx(rgb, FIQ_NNQUANT, colors, 0, nullptr);
-    FreeImage_Unload(rgb);
-    if (!q) return false;
-    out.width = w;
-    out.height = h;
-    out.paletteSize = static_cast<int>(FreeImage_GetColorsUsed(q));
-    const RGBQUAD* pal = FreeImage_GetPalette(q);
-    for (int k = 0; k < out.paletteSize && k < 256; ++k) {
-        out.palette[k][0] = pal[k].rgbRed;
-        out.palette[k][1] = pal[k].rgbGreen;
-        out.palette[k][2] = pal[k].rgbBlue;
-    }
-    out.indices.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const BYTE* row = FreeImage_GetScanLine(q, h - 1 - y);
-        std::copy(row, row + w, out.indices.begin() + static_cast<ptrdiff_t>(y) * w);
-    }
-    FreeImage_Unload(q);
-    return true;
-}
 
 ofxGifFrame ffmpegFrame(const std::string& graph, int width, int height, int index) {
     ofxGifFrame f;

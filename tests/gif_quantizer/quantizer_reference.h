@@ -5,11 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ofxGifQuantizer.h"
-
-// FreeImage_ColorQuantizeEx(FIQ_NNQUANT) on the bitmap of the frame, as the GIF writer builds it; false
-// where FreeImage returns NULL.
-bool freeImageQuantize(const ofxGifFrame& frame, int colors, ofxGifPalettedFrame& out);
+#include "ofxGifReference.h"
 
 // One frame of an ffmpeg filter graph (e.g. "testsrc2=size=96x54,noise=alls=20:allf=t"), frame `index`
 // of its output, as RGB; an empty frame when ffmpeg fails.

@@ -39,7 +39,7 @@ void checkAgainstFreeImage(const Case& c) {
                  std::to_string(c.colors) + " colours");
     ASSERT_FALSE(c.frame.pixels.empty()) << "no fixture";
     ofxGifPalettedFrame want;
-    ASSERT_TRUE(freeImageQuantize(c.frame, c.colors, want));
+    ASSERT_TRUE(ofxGifFreeImageQuantize(c.frame, c.colors, want));
 
     {
         SCOPED_TRACE(std::string("dispatched to ") + ofxGifSimdName(ofxGifQuantizerSimd()));
@@ -214,7 +214,7 @@ TEST(GifQuantizer, FailsWhereThereIsNothingToReduce) {
     ofxGifPalettedFrame out;
     ofxGifFrame empty;
     EXPECT_FALSE(ofxGifQuantize(empty, 256, out));
-    EXPECT_FALSE(freeImageQuantize(empty, 256, out));  // FreeImage refuses it too
+    EXPECT_FALSE(ofxGifFreeImageQuantize(empty, 256, out));  // FreeImage refuses it too
 
     ofxGifFrame wrongSize = makeFrame(4, 4, [](int, int) { return 0u; });
     wrongSize.pixels.pop_back();
